@@ -69,14 +69,15 @@ bool readText(const std::string& text, std::string& target) {
 }
 
 // An option whose value a reader checks and stores; a value it refuses stops the parse.
-void addReadOption(CLI::App& app, const std::string& name, const std::string& description,
-                   std::function<bool(const std::string&)> reader) {
+void addReadOption(CLI::App& app, const std::string& name, const std::string& valueName,
+                   const std::string& description, std::function<bool(const std::string&)> reader) {
     app.add_option_function<std::string>(
-        name,
-        [name, reader](const std::string& value) {
-            if (!reader(value)) throw CLI::ValidationError(name, "bad value: " + value);
-        },
-        description);
+           name,
+           [name, reader](const std::string& value) {
+               if (!reader(value)) throw CLI::ValidationError(name, "bad value: " + value);
+           },
+           description)
+        ->type_name(valueName);
 }
 
 }  // namespace
@@ -86,30 +87,37 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
     CLI::App app("The draw service: draws on a schedule, keeps them in SQLite and serves them to the client.",
                  "k3drawd");
     addVersionFlag(app);
-    addReadOption(app, "--listen", "HOST:PORT to listen on (default 127.0.0.1:19200; port 0 picks a free one)",
+    addReadOption(app, "--listen", "HOST:PORT",
+                  "address to listen on (default 127.0.0.1:19200; port 0 picks a free one)",
                   [&](const std::string& v) { return readListen(v, options); });
-    addReadOption(app, "--db", "SQLite database (default k3drawd.sqlite3)",
+    addReadOption(app, "--db", "PATH", "SQLite database (default k3drawd.sqlite3)",
                   [&](const std::string& v) { return readText(v, options.databasePath); });
-    addReadOption(app, "--interval", "draw every SECONDS seconds instead of the daily timetable",
+    addReadOption(app, "--interval", "SECONDS", "draw every SECONDS seconds instead of the daily timetable",
                   [&](const std::string& v) { return readInterval(v, options); });
-    addReadOption(app, "--public-url", "base address written into the init reply (default http://HOST:PORT)",
+    addReadOption(app, "--public-url", "URL",
+                  "base address written into the init reply (default http://HOST:PORT)",
                   [&](const std::string& v) { return readUrl(v, options.publicUrl); });
     CLI::Option* offerVersion =
         app.add_option("--offer-version", options.offerVersion, "offer version V as an update ...")
-            ->check(CLI::Validator([](const std::string& v) { return v.empty() ? "empty version" : ""; }, "", ""));
+            ->type_name("V")
+            ->check(CLI::Validator([](const std::string& v) { return v.empty() ? "empty version" : ""; }, "",
+                                   ""));
     CLI::Option* offerFile =
         app.add_option("--offer-file", options.offerFile, "... with this file, served under /download/NAME")
-            ->check(CLI::Validator([](const std::string& v) { return v.empty() ? "empty path" : ""; }, "", ""));
+            ->type_name("PATH")
+            ->check(
+                CLI::Validator([](const std::string& v) { return v.empty() ? "empty path" : ""; }, "", ""));
     offerVersion->needs(offerFile);
     offerFile->needs(offerVersion);
     app.add_option_function<std::vector<std::string>>(
-        "--link",
-        [&options](const std::vector<std::string>& links) {
-            for (const std::string& link : links) {
-                if (!readLink(link, options)) throw CLI::ValidationError("--link", "bad value: " + link);
-            }
-        },
-        "NAME=URL, a link of the link bar (repeatable, in order)");
+           "--link",
+           [&options](const std::vector<std::string>& links) {
+               for (const std::string& link : links) {
+                   if (!readLink(link, options)) throw CLI::ValidationError("--link", "bad value: " + link);
+               }
+           },
+           "a link of the link bar (repeatable, in order)")
+        ->type_name("NAME=URL");
     app.add_flag("--quiet", options.quiet, "no log line for each new draw");
     if (std::optional<CommandLineStop> stop = readCommandLine(app, arguments)) {
         return {std::nullopt, std::move(stop)};

@@ -7,7 +7,9 @@
 
 namespace k3 {
 
-void addVersionFlag(CLI::App& app) { app.set_version_flag("--version", app.get_name() + " " + std::string(kVersion)); }
+void addVersionFlag(CLI::App& app) {
+    app.set_version_flag("--version", app.get_name() + " " + std::string(kVersion));
+}
 
 std::optional<CommandLineStop> readCommandLine(CLI::App& app, const std::vector<std::string>& arguments,
                                                std::string_view usage) {
@@ -21,8 +23,8 @@ std::optional<CommandLineStop> readCommandLine(CLI::App& app, const std::vector<
         return CommandLineStop{0, std::string(version.what()) + "\n", {}};
     } catch (const CLI::ParseError& error) {
         const std::string& name = app.get_name();
-        return CommandLineStop{kExitBadCommandLine, {},
-                               name + ": " + error.what() + "\nTry '" + name + " --help'.\n"};
+        return CommandLineStop{
+            kExitBadCommandLine, {}, name + ": " + error.what() + "\nTry '" + name + " --help'.\n"};
     }
     return std::nullopt;
 }

@@ -10,7 +10,7 @@ packages=$(realpath "$2")
 source_dir=$(realpath "$(dirname "$0")/../..")
 version=$(sed -n 's/^project(k3 VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 window="澜星吉林快三平刷独胆计划"
-app_id=net.lanxing.K3Client
+app_id=net.lanxing.k3client
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0

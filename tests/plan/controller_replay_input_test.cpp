@@ -48,10 +48,15 @@ TEST(ReplayArguments, LargestTicksAndAFileAfterTheEndOfOptions) {
     EXPECT_EQ(parsed.options->file, "--odd-name");
 }
 
-TEST(ReplayArguments, HelpNeedsNoFile) {
-    const ParsedArguments parsed = parseReplayArguments({"--help"});
-    ASSERT_TRUE(parsed.options) << (parsed.stop ? parsed.stop->error : "");
-    EXPECT_TRUE(parsed.options->help);
+TEST(ReplayArguments, HelpAndVersionNeedNoFile) {
+    const ParsedArguments help = parseReplayArguments({"--help"});
+    ASSERT_TRUE(help.stop);
+    EXPECT_EQ(help.stop->exitStatus, 0);
+    EXPECT_EQ(help.stop->output, kReplayUsage);
+    const ParsedArguments version = parseReplayArguments({"--version"});
+    ASSERT_TRUE(version.stop);
+    EXPECT_EQ(version.stop->exitStatus, 0);
+    EXPECT_EQ(version.stop->output, "k3replay " + std::string(kVersion) + "\n");
 }
 
 struct BadArguments {

@@ -88,8 +88,8 @@ TEST(ServerOptionsTest, HelpListsTheOptions) {
     const OptionsResult result = parseServerOptions({"--help"});
     ASSERT_TRUE(result.stop);
     EXPECT_EQ(result.stop->exitStatus, 0);
-    for (const char* option : {"--listen", "--db", "--interval", "--public-url", "--offer-version", "--offer-file",
-                               "--link", "--quiet", "--version"}) {
+    for (const char* option : {"--listen", "--db", "--interval", "--public-url", "--offer-version",
+                               "--offer-file", "--link", "--quiet", "--version"}) {
         EXPECT_NE(result.stop->output.find(option), std::string::npos) << option;
     }
 }

@@ -31,7 +31,9 @@ bool isCount(const std::string& text) {
 
 CLI::Validator historyCount() {
     return CLI::Validator(
-        [](const std::string& text) { return isCount(text) ? std::string() : "not a count of draws: " + text; },
+        [](const std::string& text) {
+            return isCount(text) ? std::string() : "not a count of draws: " + text;
+        },
         "", "");
 }
 
@@ -96,10 +98,10 @@ ClientArguments parseClientArguments(const std::vector<std::string>& arguments,
         return {std::nullopt, CommandLineStop{kExitUsage, {}, "k3client: no init endpoint\n"}};
     }
     const std::pair<CLI::App*, ClientAction> actions[] = {{init, ClientAction::Init},
-                                                           {newest, ClientAction::Newest},
-                                                           {probe, ClientAction::Probe},
-                                                           {history, ClientAction::History},
-                                                           {date, ClientAction::Date}};
+                                                          {newest, ClientAction::Newest},
+                                                          {probe, ClientAction::Probe},
+                                                          {history, ClientAction::History},
+                                                          {date, ClientAction::Date}};
     for (const auto& [subcommand, action] : actions) {
         if (subcommand->parsed()) command.action = action;
     }

@@ -32,7 +32,8 @@ struct ClientArguments {
 };
 
 // Reads "[--init URL] COMMAND [ARG]".
-ClientArguments parseClientArguments(const std::vector<std::string>& arguments, const std::string& defaultInitUrl);
+ClientArguments parseClientArguments(const std::vector<std::string>& arguments,
+                                     const std::string& defaultInitUrl);
 
 // Runs init and then the command; the exit status (0, or kExitFailure with the reason on err).
 int runClientCommand(const ClientCommand& command, ServiceClient& client, std::ostream& out,

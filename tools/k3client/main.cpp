@@ -9,7 +9,8 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    const k3::ClientArguments parsed = k3::parseClientArguments(k3::argumentsOf(argc, argv), k3::primaryInitUrl());
+    const k3::ClientArguments parsed =
+        k3::parseClientArguments(k3::argumentsOf(argc, argv), k3::primaryInitUrl());
     if (parsed.stop) {
         return k3::finish(*parsed.stop);
     }
