@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"GbkTrailBracketAtTheEnd", "[\xD5\x5D]\r\nk=1\r\n", "\xD5\x5D", "k", "1"},
                       ReadCase{"TextAfterTheClosingBracket", "[\xD5\x5D]x]\r\nk=1\r\n", "\xD5\x5D", "k", "1"},
                       ReadCase{"UnclosedGbkSection", "[\xD5\x5D\r\nk=1\r\n", "\xD5\x5D", "k", "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 struct WriteCase {
     const char* name;
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LastLineWithoutBreakStaysSo", "[S]\r\nk=1", "[S]\r\nk=v"},
         WriteCase{"OtherBytesKept", "; note\n[T]\n x = y \n[S]\nk=1\n\tz\n",
                   "; note\n[T]\n x = y \n[S]\nk=v\r\n\tz\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Files made of random pieces of the format: whatever the file, a write must read back and
 // must not change what another section or key reads.
