@@ -1,13 +1,19 @@
 # The window tests: QtTest classes in one executable on the offscreen platform; each class is
 # its own CTest test.
 find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets Network Test)
-set(K3_WINDOW_TEST_CLASSES WindowLayoutTest WindowHtmlViewTest WindowSplashTest)
+set(K3_WINDOW_TEST_CLASSES WindowLayoutTest WindowHtmlViewTest WindowSplashTest WindowLinkBarTest
+  WindowMessageBoxesTest)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 set(K3_WINDOW_TEST_SOURCES
   window_main.cpp
   window_layout_test.cpp
   window_html_view_test.cpp
   window_splash_test.cpp
+  window_link_bar_test.cpp
+  window_message_boxes_test.cpp
   window_url_catcher.h
+  ${CMAKE_SOURCE_DIR}/tests/service/loopback_server.cpp
 )
 # The whole client runs against a real draw service when it is part of the build.
 if(TARGET k3drawd)
@@ -17,7 +23,7 @@ endif()
 
 add_executable(shell_window_tests ${K3_WINDOW_TEST_SOURCES})
 set_target_properties(shell_window_tests PROPERTIES AUTOMOC ON)
-target_link_libraries(shell_window_tests PRIVATE k3_shell_window Qt6::Test k3_common)
+target_link_libraries(shell_window_tests PRIVATE k3_shell_window Qt6::Test PkgConfig::HTTPLIB k3_common)
 if(TARGET k3drawd)
   find_package(SQLite3 REQUIRED)
   target_link_libraries(shell_window_tests PRIVATE Qt6::Network SQLite::SQLite3 k3_test_support)
