@@ -2,7 +2,6 @@
 add_library(k3_shell_core
   product_profile.cpp
   profile_text.cpp
-  replacing_file.cpp
   settings_file.cpp
   main_presenter.cpp
   draw_cycle.cpp

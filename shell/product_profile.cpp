@@ -28,6 +28,8 @@ ProductProfile makeProductProfile(const std::string& productName, const std::str
                                   int32_t appId, const std::string& planName, const std::string& version,
                                   const std::string& explicitTitle, bool useExplicitTitle,
                                   MessageBoxes& messages) {
+    // Boxes carry the product's name from the first one on, the range check's included.
+    messages.setTitle(productName);
     ProductProfile profile;
     profile.productName = productName;
     profile.programName = programName;

@@ -16,7 +16,7 @@ namespace k3 {
 QtClient::QtClient(AppState& state)
     : m_state(state),
       m_window(std::make_unique<MainWindow>(QString::fromStdString(state.profile().productName))),
-      m_view(*m_window),
+      m_view(*m_window, state.platform().messages),
       m_planBox(*m_window->planBox(), state.platform().events) {
     m_state.attachWindow(WindowParts{m_view, m_planBox, m_splash});
     connect(m_window.get(), &MainWindow::copyPlanClicked, this, &QtClient::onCopyPlan);

@@ -6,6 +6,7 @@ target_link_libraries(k3_draw_assets PRIVATE Qt6::Widgets k3_common)
 
 add_library(k3_shell_window
   main_window.cpp
+  link_address.cpp
   qt_client.cpp
   qt_clipboard.cpp
   qt_event_pump.cpp

@@ -408,11 +408,18 @@ private slots:
         QCOMPARE(client->state().planController().planName(), std::string("前三直选30注"));
         QVERIFY(!QFile::exists(kSettingsFile));
 
+        // As a user does it: click into the box, type, click the button. The box loses the focus
+        // to the button before the button's handler runs.
+        QVERIFY(QTest::qWaitForWindowActive(&client->window()));
         QLineEdit* edit = client->window().betCountEdit()->findChild<QLineEdit*>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(client->window().betCountEdit()->hasFocus());
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         const std::size_t messagesBefore = client->messages().size();
-        QTest::mouseClick(client->button("按钮_修改注数"), Qt::LeftButton);
+        QPushButton* confirm = client->button("按钮_修改注数");
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QVERIFY(confirm->hasFocus());
         QCOMPARE(client->window().betCountEdit()->text(), used);
         QCOMPARE(client->state().planController().planName(), "前三直选" + used.toStdString() + "注");
         QCOMPARE(readStoredSetting(m_folder->path(), kBetCountKey), used.toStdString());
@@ -421,6 +428,30 @@ private slots:
                                             client->messages().end());
         QCOMPARE(said.back(), std::string("更改获取注数成功！"));
         QCOMPARE(std::count(said.begin(), said.end(), said.back()), 1);
+    }
+
+    // Started from a folder that has since been removed: the defaults apply, and a switch that
+    // cannot be saved still switches the plan.
+    void startsFromARemovedDirectory() {
+        QVERIFY2(startDrawd({"--interval", "60"}), m_drawd->error().c_str());
+        QDir folder(m_folder->path());
+        QVERIFY(folder.mkdir(QStringLiteral("gone")));
+        QVERIFY(QDir::setCurrent(folder.filePath(QStringLiteral("gone"))));
+        QVERIFY(folder.rmdir(QStringLiteral("gone")));
+        auto client =
+            std::make_unique<ClientUnderTest>(m_folder->path(), m_drawd->initUrl(), closedInitUrl());
+        QVERIFY(client->start());
+        QVERIFY(client->window().isVisible());
+        QCOMPARE(client->window().formulaPeriodsBox()->currentText(), QStringLiteral("3"));
+        QCOMPARE(client->state().formulaPeriods, 3);
+
+        const QString planBefore = client->window().planBox()->toPlainText();
+        client->window().formulaPeriodsBox()->setCurrentIndex(0);
+        QTest::mouseClick(client->button("超级按钮_期数切换"), Qt::LeftButton);
+        QCOMPARE(client->state().formulaPeriods, 1);
+        QVERIFY(client->window().planBox()->toPlainText() != planBefore);
+        QVERIFY(client->window().isVisible());
+        QVERIFY(client->messages().empty());
     }
 
     void noServiceEndsTheStart() {
