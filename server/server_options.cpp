@@ -1,17 +1,45 @@
 // Options with a value are read by a table of readers; validation happens as they are read.
 #include "server/server_options.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace k3 {
 namespace {
 
 constexpr int64_t kLongestInterval = 86400;
+constexpr int64_t kLongestTimeout = 86400;
+constexpr int64_t kLargestCount = 100'000'000;
 
 bool allDigits(std::string_view text) {
     return !text.empty() && text.size() <= 9 &&
            text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A whole number from minimum to maximum, written in decimal digits.
+std::optional<int64_t> readNumber(const std::string& text, int64_t minimum, int64_t maximum) {
+    if (!allDigits(text) || std::stoll(text) < minimum || std::stoll(text) > maximum) {
+        return std::nullopt;
+    }
+    return std::stoll(text);
+}
+
+bool readSeconds(const std::string& text, std::chrono::seconds& target) {
+    const std::optional<int64_t> seconds = readNumber(text, 1, kLongestTimeout);
+    if (seconds) {
+        target = std::chrono::seconds(*seconds);
+    }
+    return seconds.has_value();
+}
+
+bool readCount(const std::string& text, int64_t minimum, size_t& target) {
+    const std::optional<int64_t> count = readNumber(text, minimum, kLargestCount);
+    if (count) {
+        target = static_cast<size_t>(*count);
+    }
+    return count.has_value();
 }
 
 // "HOST:PORT"; the host may be an IPv6 address in brackets.
@@ -34,11 +62,9 @@ bool readListen(const std::string& text, ServerOptions& options) {
 }
 
 bool readInterval(const std::string& text, ServerOptions& options) {
-    if (!allDigits(text) || std::stoll(text) < 1 || std::stoll(text) > kLongestInterval) {
-        return false;
-    }
-    options.intervalSeconds = std::stoll(text);
-    return true;
+    const std::optional<int64_t> seconds = readNumber(text, 1, kLongestInterval);
+    options.intervalSeconds = seconds.value_or(options.intervalSeconds);
+    return seconds.has_value();
 }
 
 bool readLink(const std::string& text, ServerOptions& options) {
@@ -81,6 +107,17 @@ const std::map<std::string, ValueReader>& valueOptions() {
          [](const std::string& v, ServerOptions& o) { return readText(v, o.offerVersion); }},
         {"--offer-file", [](const std::string& v, ServerOptions& o) { return readText(v, o.offerFile); }},
         {"--link", readLink},
+        {"--request-timeout",
+         [](const std::string& v, ServerOptions& o) { return readSeconds(v, o.limits.requestTimeout); }},
+        {"--idle-timeout",
+         [](const std::string& v, ServerOptions& o) { return readSeconds(v, o.limits.idleTimeout); }},
+        {"--max-header",
+         [](const std::string& v, ServerOptions& o) { return readCount(v, 1024, o.limits.maxHeaderBytes); }},
+        {"--max-body", [](const std::string& v, ServerOptions& o) { return readCount(v, 1, o.limits.maxBodyBytes); }},
+        {"--max-connections",
+         [](const std::string& v, ServerOptions& o) { return readCount(v, 1, o.limits.maxConnections); }},
+        {"--max-per-address",
+         [](const std::string& v, ServerOptions& o) { return readCount(v, 0, o.limits.maxPerAddress); }},
     };
     return readers;
 }
@@ -128,6 +165,13 @@ std::string serverUsage() {
            "  --offer-version V      offer version V as an update ...\n"
            "  --offer-file PATH      ... with this file, served under /download/NAME\n"
            "  --link NAME=URL        a link of the link bar (repeatable, in order)\n"
+           "  --request-timeout SECONDS  a request's header and body must come within this (default 10)\n"
+           "  --idle-timeout SECONDS  an idle keep-alive connection is closed after this (default 30)\n"
+           "  --max-header BYTES     largest request header (default 8192; larger: 431)\n"
+           "  --max-body BYTES       largest request body (default 65536; larger: 413)\n"
+           "  --max-connections N    most connections open at once (default 20000)\n"
+           "  --max-per-address N    most connections open at once from one address (default 1024; 0: no "
+           "cap)\n"
            "  --quiet                no log line for each new draw\n"
            "  --help                 this text\n";
 }

@@ -1,6 +1,8 @@
 // The command line of k3drawd.
 #pragma once
 
+#include "server/transport_limits.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ struct ServerOptions {
     std::string offerVersion;
     std::string offerFile;
     std::vector<std::pair<std::string, std::string>> links;
+    TransportLimits limits;
     bool quiet = false;
     bool help = false;
 };
