@@ -48,7 +48,8 @@ std::optional<HttpRequest> toHttpRequest(http::request<http::string_body>&& mess
         std::string name(field.name_string().data(), field.name_string().size());
         std::ranges::transform(name, name.begin(),
                                [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        request.headers.emplace_back(std::move(name), std::string(field.value().data(), field.value().size()));
+        request.headers.emplace_back(std::move(name),
+                                     std::string(field.value().data(), field.value().size()));
     }
     request.body = std::move(message.body());
     request.clientAddress = clientAddress;

@@ -24,8 +24,8 @@ void applyLimits(RequestParser& parser, const TransportLimits& limits);
 std::optional<int> refusalStatus(const boost::system::error_code& error);
 
 // The plain request; nullopt when its path is not a valid percent-encoding (400).
-std::optional<HttpRequest> toHttpRequest(boost::beast::http::request<boost::beast::http::string_body>&& message,
-                                         const std::string& clientAddress);
+std::optional<HttpRequest> toHttpRequest(
+    boost::beast::http::request<boost::beast::http::string_body>&& message, const std::string& clientAddress);
 
 // A whole request from raw bytes, as a connection reads it; the refusal status otherwise (400 too
 // for bytes that end before the request does).

@@ -89,8 +89,9 @@ void HttpSession::readHeader() {
     armDeadline(m_context.limits.requestTimeout);
     m_parser.emplace();
     applyLimits(*m_parser, m_context.limits);
-    http::async_read_header(m_socket, m_buffer, *m_parser,
-                            [self = shared_from_this()](const error_code& error, size_t) { self->onHeader(error); });
+    http::async_read_header(
+        m_socket, m_buffer, *m_parser,
+        [self = shared_from_this()](const error_code& error, size_t) { self->onHeader(error); });
 }
 
 void HttpSession::onHeader(const error_code& error) {
@@ -204,8 +205,9 @@ void HttpSession::send(HttpReply reply) {
 
 void HttpSession::writeReply() {
     armDeadline(m_context.limits.requestTimeout);
-    http::async_write(m_socket, m_response,
-                      [self = shared_from_this()](const error_code& error, size_t) { self->onWritten(error); });
+    http::async_write(m_socket, m_response, [self = shared_from_this()](const error_code& error, size_t) {
+        self->onWritten(error);
+    });
 }
 
 void HttpSession::onWritten(const error_code& error) {

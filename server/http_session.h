@@ -34,7 +34,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     using Socket = boost::asio::ip::tcp::socket;
 
-    HttpSession(Socket socket, std::string clientAddress, ConnectionLimiter::Slot slot, SessionContext& context);
+    HttpSession(Socket socket, std::string clientAddress, ConnectionLimiter::Slot slot,
+                SessionContext& context);
     ~HttpSession();
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;

@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
         server.stop();
     });
     ticker.start();
-    std::cout << "k3drawd listening on " << address << "/ (newest period " << feed.newestPeriod() << ", up to "
-              << limits.maxConnections << " connections)" << std::endl;
+    std::cout << "k3drawd listening on " << address << "/ (newest period " << feed.newestPeriod()
+              << ", up to " << limits.maxConnections << " connections)" << std::endl;
     server.serve(init, *offer);
     ticker.stop();
     // Wakes the waiter when the server ended on its own.

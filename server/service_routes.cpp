@@ -80,8 +80,9 @@ HttpReply ServiceRoutes::newestPeriod() const {
 
 HttpReply ServiceRoutes::advertPage() const {
     const std::string newest = m_feed.newestPeriod();
-    return reply(renderAdvertPage(m_feed.store().latest(kAdvertRows), m_feed.store().ofDay(newest.substr(0, 8))),
-                 kHtmlType);
+    return reply(
+        renderAdvertPage(m_feed.store().latest(kAdvertRows), m_feed.store().ofDay(newest.substr(0, 8))),
+        kHtmlType);
 }
 
 HttpReply ServiceRoutes::historyPage() const {

@@ -14,10 +14,12 @@ struct TransportLimits {
     std::chrono::seconds requestTimeout{10};
     // A keep-alive connection without a new request is closed after this long.
     std::chrono::seconds idleTimeout{30};
-    size_t maxHeaderBytes = 8 * 1024;  // larger: 431
+    // The header after the request line, up to its blank line (the request line on its own is
+    // held to the same size); larger: 431.
+    size_t maxHeaderBytes = 8 * 1024;
     size_t maxBodyBytes = kMaxRequestBody;  // larger: 413, refused before it is read
-    size_t maxConnections = 20000;     // open at once, in all
-    size_t maxPerAddress = 1024;       // open at once from one client address; 0: no cap
+    size_t maxConnections = 20000;          // open at once, in all
+    size_t maxPerAddress = 1024;            // open at once from one client address; 0: no cap
 };
 
 }  // namespace k3

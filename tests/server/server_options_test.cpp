@@ -38,6 +38,28 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_TRUE(options.quiet);
 }
 
+TEST(ServerOptionsTest, TransportLimitsHaveDefaultsAndOptions) {
+    const TransportLimits defaults = parseServerOptions({}).options->limits;
+    EXPECT_EQ(defaults.requestTimeout, std::chrono::seconds(10));
+    EXPECT_EQ(defaults.idleTimeout, std::chrono::seconds(30));
+    EXPECT_EQ(defaults.maxHeaderBytes, 8192u);
+    EXPECT_EQ(defaults.maxBodyBytes, 65536u);
+    EXPECT_EQ(defaults.maxConnections, 20000u);
+    EXPECT_EQ(defaults.maxPerAddress, 1024u);
+
+    const OptionsResult result =
+        parseServerOptions({"--request-timeout", "2", "--idle-timeout", "5", "--max-header", "16384",
+                            "--max-body", "100", "--max-connections", "30", "--max-per-address", "0"});
+    ASSERT_TRUE(result.options) << result.error;
+    const TransportLimits& limits = result.options->limits;
+    EXPECT_EQ(limits.requestTimeout, std::chrono::seconds(2));
+    EXPECT_EQ(limits.idleTimeout, std::chrono::seconds(5));
+    EXPECT_EQ(limits.maxHeaderBytes, 16384u);
+    EXPECT_EQ(limits.maxBodyBytes, 100u);
+    EXPECT_EQ(limits.maxConnections, 30u);
+    EXPECT_EQ(limits.maxPerAddress, 0u);
+}
+
 TEST(ServerOptionsTest, ListenAddressForms) {
     const struct {
         const char* listen;
@@ -74,6 +96,14 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--link", "a=http://x/", "--link", "a=http://y/"},
         {"--offer-version", "1.5"},
         {"--offer-file", "/srv/k3.bin"},
+        {"--request-timeout", "0"},
+        {"--idle-timeout", "86401"},
+        {"--idle-timeout", "1s"},
+        {"--max-header", "1023"},
+        {"--max-body", "0"},
+        {"--max-connections", "0"},
+        {"--max-connections", "-5"},
+        {"--max-per-address", "many"},
     };
     for (const auto& arguments : cases) {
         const OptionsResult result = parseServerOptions(arguments);
@@ -84,7 +114,10 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
 
 TEST(ServerOptionsTest, HelpIsAskedFor) {
     EXPECT_TRUE(parseServerOptions({"--help"}).options->help);
-    EXPECT_NE(serverUsage().find("--offer-version"), std::string::npos);
+    for (const char* option : {"--offer-version", "--request-timeout", "--idle-timeout", "--max-header",
+                               "--max-body", "--max-connections", "--max-per-address"}) {
+        EXPECT_NE(serverUsage().find(option), std::string::npos) << option;
+    }
 }
 
 }  // namespace
