@@ -62,9 +62,11 @@ bool readListen(const std::string& text, ServerOptions& options) {
 }
 
 bool readInterval(const std::string& text, ServerOptions& options) {
-    const std::optional<int64_t> seconds = readNumber(text, 1, kLongestInterval);
-    options.intervalSeconds = seconds.value_or(options.intervalSeconds);
-    return seconds.has_value();
+    if (!allDigits(text) || std::stoll(text) < 1 || std::stoll(text) > kLongestInterval) {
+        return false;
+    }
+    options.intervalSeconds = std::stoll(text);
+    return true;
 }
 
 bool readLink(const std::string& text, ServerOptions& options) {
