@@ -1,5 +1,6 @@
-// One io_context run by one thread per core. Accepting, stopping and the drain after a stop run
-// on the server's own strand; each connection runs on a strand of its own.
+// One io_context per core, each run by its own thread; accepted connections are dealt to them in
+// turn, so a connection's handlers all run on one thread and need no locks. Accepting, stopping
+// and the drain after a stop run on the first one.
 #include "server/http_server.h"
 
 #include "server/connection_limiter.h"
@@ -10,7 +11,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -58,6 +59,24 @@ bool listenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
     return !error;
 }
 
+std::vector<std::unique_ptr<asio::io_context>> oneContextPerCore() {
+    std::vector<std::unique_ptr<asio::io_context>> contexts(
+        std::max(1u, std::thread::hardware_concurrency()));
+    for (auto& context : contexts) {
+        context = std::make_unique<asio::io_context>(1);
+    }
+    return contexts;
+}
+
+std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guardsOf(
+    const std::vector<std::unique_ptr<asio::io_context>>& contexts) {
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (const auto& context : contexts) {
+        guards.push_back(asio::make_work_guard(*context));
+    }
+    return guards;
+}
+
 bool isOutOfResources(const error_code& error) {
     return error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
            error == asio::error::no_memory || error.value() == ENFILE;
@@ -77,24 +96,29 @@ public:
     void beginStop();
     void awaitDrain();
 
+    void finish();
+
     const TransportLimits limits;
-    // Declared before the io_context: sessions still queued in it give their slots back and
-    // leave the registry when it is destroyed.
+    // Declared before the io_contexts: sessions still queued in them give their slots back and
+    // leave the registry when they are destroyed.
     ConnectionLimiter limiter;
     SessionRegistry sessions;
     std::atomic<bool> stopping = false;
     std::optional<SessionContext> context;
-    asio::io_context io{static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))};
-    asio::strand<asio::io_context::executor_type> strand{io.get_executor()};
-    tcp::acceptor acceptor{strand};
-    asio::steady_timer acceptRetry{strand};
-    asio::steady_timer drain{strand};
+    std::vector<std::unique_ptr<asio::io_context>> contexts = oneContextPerCore();
+    // Keeps the io_contexts running while they wait for their first connections.
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning = guardsOf(contexts);
+    size_t nextContext = 0;
+    asio::io_context& first = *contexts.front();
+    tcp::acceptor acceptor{first};
+    asio::steady_timer acceptRetry{first};
+    asio::steady_timer drain{first};
     std::chrono::steady_clock::time_point drainDeadline;
 };
 
 std::optional<int> HttpServer::State::bind(const std::string& host, int port) {
     error_code error;
-    tcp::resolver resolver(io);
+    tcp::resolver resolver(first);
     const auto endpoints = resolver.resolve(host, std::to_string(port),
                                             tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (error) {
@@ -113,9 +137,10 @@ void HttpServer::State::accept() {
     if (stopping) {
         return;
     }
-    acceptor.async_accept(asio::make_strand(io), [this](const error_code& error, tcp::socket socket) {
-        onAccept(error, std::move(socket));
-    });
+    asio::io_context& dealt = *contexts[nextContext];
+    nextContext = (nextContext + 1) % contexts.size();
+    acceptor.async_accept(
+        dealt, [this](const error_code& error, tcp::socket socket) { onAccept(error, std::move(socket)); });
 }
 
 void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
@@ -168,14 +193,25 @@ void HttpServer::State::beginStop() {
 
 void HttpServer::State::awaitDrain() {
     if (sessions.size() == 0) {
-        return;  // nothing left to do: run() ends by itself
+        finish();
+        return;
     }
     if (std::chrono::steady_clock::now() >= drainDeadline) {
-        io.stop();
+        finish();
+        for (const auto& io : contexts) {
+            io->stop();
+        }
         return;
     }
     drain.expires_after(kDrainPoll);
     drain.async_wait([this](const error_code&) { awaitDrain(); });
+}
+
+// Without work left the io_contexts' threads end, and with them run().
+void HttpServer::State::finish() {
+    for (auto& guard : keepRunning) {
+        guard.reset();
+    }
 }
 
 HttpServer::HttpServer(const TransportLimits& limits) : m_state(std::make_unique<State>(limits)) {}
@@ -186,19 +222,19 @@ std::optional<int> HttpServer::bind(const std::string& host, int port) { return 
 
 void HttpServer::run(RequestHandler& handler) {
     m_state->context.emplace(SessionContext{m_state->limits, handler, m_state->sessions, m_state->stopping});
-    asio::post(m_state->strand, [this] { m_state->accept(); });
+    asio::post(m_state->first, [this] { m_state->accept(); });
     std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-        helpers.emplace_back([this] { m_state->io.run(); });
+    for (size_t i = 1; i < m_state->contexts.size(); ++i) {
+        helpers.emplace_back([this, i] { m_state->contexts[i]->run(); });
     }
-    m_state->io.run();
+    m_state->first.run();
     for (std::thread& helper : helpers) {
         helper.join();
     }
 }
 
 void HttpServer::stop() {
-    asio::post(m_state->strand, [this] { m_state->beginStop(); });
+    asio::post(m_state->first, [this] { m_state->beginStop(); });
 }
 
 }  // namespace k3

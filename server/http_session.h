@@ -1,6 +1,6 @@
 // One client connection of the HTTP server: reads its requests one after another (pipelined
 // ones too), lets the handler answer them and writes the replies, within the time and size
-// limits. Everything a session does runs on its own strand.
+// limits. Everything a session does runs on the one thread of its io_context.
 #pragma once
 
 #include "server/connection_limiter.h"
