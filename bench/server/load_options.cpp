@@ -5,7 +5,7 @@
 namespace k3::bench {
 namespace {
 
-constexpr int kMostClients = 512;
+constexpr int kMostClients = 1024;
 constexpr int kLongestRun = 60;
 
 bool isLoopback(std::string_view url) {
