@@ -20,6 +20,8 @@ struct TransportLimits {
     size_t maxBodyBytes = kMaxRequestBody;  // larger: 413, refused before it is read
     size_t maxConnections = 20000;          // open at once, in all
     size_t maxPerAddress = 1024;            // open at once from one client address; 0: no cap
+
+    bool operator==(const TransportLimits&) const = default;
 };
 
 }  // namespace k3

@@ -39,25 +39,15 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
 }
 
 TEST(ServerOptionsTest, TransportLimitsHaveDefaultsAndOptions) {
-    const TransportLimits defaults = parseServerOptions({}).options->limits;
-    EXPECT_EQ(defaults.requestTimeout, std::chrono::seconds(10));
-    EXPECT_EQ(defaults.idleTimeout, std::chrono::seconds(30));
-    EXPECT_EQ(defaults.maxHeaderBytes, 8192u);
-    EXPECT_EQ(defaults.maxBodyBytes, 65536u);
-    EXPECT_EQ(defaults.maxConnections, 20000u);
-    EXPECT_EQ(defaults.maxPerAddress, 1024u);
+    using std::chrono::seconds;
+    EXPECT_EQ(parseServerOptions({}).options->limits,
+              (TransportLimits{seconds(10), seconds(30), 8192, 65536, 20000, 1024}));
 
     const OptionsResult result =
         parseServerOptions({"--request-timeout", "2", "--idle-timeout", "5", "--max-header", "16384",
                             "--max-body", "100", "--max-connections", "30", "--max-per-address", "0"});
     ASSERT_TRUE(result.options) << result.error;
-    const TransportLimits& limits = result.options->limits;
-    EXPECT_EQ(limits.requestTimeout, std::chrono::seconds(2));
-    EXPECT_EQ(limits.idleTimeout, std::chrono::seconds(5));
-    EXPECT_EQ(limits.maxHeaderBytes, 16384u);
-    EXPECT_EQ(limits.maxBodyBytes, 100u);
-    EXPECT_EQ(limits.maxConnections, 30u);
-    EXPECT_EQ(limits.maxPerAddress, 0u);
+    EXPECT_EQ(result.options->limits, (TransportLimits{seconds(2), seconds(5), 16384, 100, 30, 0}));
 }
 
 TEST(ServerOptionsTest, ListenAddressForms) {
