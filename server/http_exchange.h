@@ -35,7 +35,10 @@ struct HttpReply {
 class RequestHandler {
 public:
     virtual ~RequestHandler() = default;
-    // The reply to a complete request.
+    // Whether answering may wait on the disk: such a request is answered on a worker thread, so
+    // that a slow write holds up no connection but its own.
+    virtual bool mayWait(const HttpRequest& request) const = 0;
+    // The reply to a complete request; called from several threads at once.
     virtual HttpReply answer(const HttpRequest& request) = 0;
     // The reply to a request refused before it was read whole: 400, 408, 413 or 431.
     virtual HttpReply refusal(int status) = 0;

@@ -7,11 +7,12 @@
 #include "server/http_session.h"
 #include "server/session_registry.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,8 @@ constexpr auto kDrainTime = std::chrono::milliseconds(1500);
 constexpr auto kDrainPoll = std::chrono::milliseconds(10);
 // Out of files, accepting waits this long before it tries again instead of spinning.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+// Threads for the requests that may wait on the store; they mostly wait, so more than the cores.
+constexpr size_t kStoreWorkers = 4;
 
 // IPv4 clients of an IPv6 socket count as their IPv4 address, as they do on an IPv4 socket.
 std::string addressText(const asio::ip::address& address) {
@@ -103,6 +106,7 @@ public:
     // leave the registry when they are destroyed.
     ConnectionLimiter limiter;
     SessionRegistry sessions;
+    asio::thread_pool workers{kStoreWorkers};
     std::atomic<bool> stopping = false;
     std::optional<SessionContext> context;
     std::vector<std::unique_ptr<asio::io_context>> contexts = oneContextPerCore();
@@ -221,7 +225,8 @@ HttpServer::~HttpServer() = default;
 std::optional<int> HttpServer::bind(const std::string& host, int port) { return m_state->bind(host, port); }
 
 void HttpServer::run(RequestHandler& handler) {
-    m_state->context.emplace(SessionContext{m_state->limits, handler, m_state->sessions, m_state->stopping});
+    m_state->context.emplace(
+        SessionContext{m_state->limits, handler, m_state->sessions, m_state->workers, m_state->stopping});
     asio::post(m_state->first, [this] { m_state->accept(); });
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < m_state->contexts.size(); ++i) {
@@ -231,6 +236,9 @@ void HttpServer::run(RequestHandler& handler) {
     for (std::thread& helper : helpers) {
         helper.join();
     }
+    // A request still with a worker after the drain may not outlive the handler it calls.
+    m_state->workers.stop();
+    m_state->workers.join();
 }
 
 void HttpServer::stop() {

@@ -148,20 +148,37 @@ void HttpSession::answer() {
     m_version = message.version();
     m_keepAlive = message.keep_alive() && !m_context.stopping;
     m_headOnly = message.method() == http::verb::head;
-    const std::optional<HttpRequest> request = toHttpRequest(std::move(message), m_clientAddress);
+    std::optional<HttpRequest> request = toHttpRequest(std::move(message), m_clientAddress);
     if (!request) {
         refuse(400);
         return;
     }
-    HttpReply reply;
-    try {
-        reply = m_context.handler.answer(*request);
-    } catch (const std::exception&) {
-        // One failed request must not end the thread that serves everyone else.
-        refuse(500);
+    if (!m_context.handler.mayWait(*request)) {
+        deliver(replyTo(*request));
         return;
     }
-    send(std::move(reply));
+    m_phase = Phase::Reply;
+    asio::post(m_context.workers, [self = shared_from_this(), request = std::move(*request)] {
+        asio::post(self->m_socket.get_executor(),
+                   [self, reply = self->replyTo(request)]() mutable { self->deliver(std::move(reply)); });
+    });
+}
+
+std::optional<HttpReply> HttpSession::replyTo(const HttpRequest& request) const {
+    try {
+        return m_context.handler.answer(request);
+    } catch (const std::exception&) {
+        // One failed request must not end the thread that serves everyone else.
+        return std::nullopt;
+    }
+}
+
+void HttpSession::deliver(std::optional<HttpReply> reply) {
+    if (reply) {
+        send(std::move(*reply));
+    } else {
+        refuse(500);
+    }
 }
 
 void HttpSession::refuse(int status) {

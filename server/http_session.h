@@ -10,6 +10,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
@@ -27,6 +28,7 @@ struct SessionContext {
     const TransportLimits& limits;
     RequestHandler& handler;
     SessionRegistry& registry;
+    boost::asio::thread_pool& workers;  // for requests that may wait on the disk
     const std::atomic<bool>& stopping;
 };
 
@@ -55,6 +57,8 @@ private:
     void onBody(const boost::system::error_code& error);
     void onReadError(const boost::system::error_code& error);
     void answer();
+    std::optional<HttpReply> replyTo(const HttpRequest& request) const;
+    void deliver(std::optional<HttpReply> reply);
     void refuse(int status);
     void send(HttpReply reply);
     void writeReply();

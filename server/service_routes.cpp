@@ -41,22 +41,23 @@ ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, Offered
       m_endpoint(endpoint),
       m_offer(std::move(offer)),
       m_routes{
-          {"POST", "/", [this](const HttpRequest& r) { return protocol(r); }},
-          {"POST", "/appinit.php", [this](const HttpRequest& r) { return protocol(r); }},
-          {"POST", "/draw", [this](const HttpRequest& r) { return protocol(r); }},
-          {"GET", "/newphase", [this](const HttpRequest&) { return newestPeriod(); }},
-          {"GET", "/advert", [this](const HttpRequest&) { return advertPage(); }},
-          {"GET", "/history", [this](const HttpRequest&) { return historyPage(); }},
-          {"GET", kDownloadPath, [this](const HttpRequest& r) { return download(r); }},
+          {"POST", "/", true, [this](const HttpRequest& r) { return protocol(r); }},
+          {"POST", "/appinit.php", true, [this](const HttpRequest& r) { return protocol(r); }},
+          {"POST", "/draw", true, [this](const HttpRequest& r) { return protocol(r); }},
+          {"GET", "/newphase", false, [this](const HttpRequest&) { return newestPeriod(); }},
+          {"GET", "/advert", true, [this](const HttpRequest&) { return advertPage(); }},
+          {"GET", "/history", true, [this](const HttpRequest&) { return historyPage(); }},
+          {"GET", kDownloadPath, false, [this](const HttpRequest& r) { return download(r); }},
       } {}
 
+bool ServiceRoutes::mayWait(const HttpRequest& request) const {
+    const Route* route = find(request);
+    return route != nullptr && route->readsStore;
+}
+
 HttpReply ServiceRoutes::answer(const HttpRequest& request) {
-    for (const Route& route : m_routes) {
-        if (route.method == request.method && matches(route.path, request.path)) {
-            return route.answer(request);
-        }
-    }
-    return statusOnly(404);
+    const Route* route = find(request);
+    return route != nullptr ? route->answer(request) : statusOnly(404);
 }
 
 HttpReply ServiceRoutes::refusal(int status) {
@@ -66,6 +67,15 @@ HttpReply ServiceRoutes::refusal(int status) {
         result.body = errorReply(ServiceError::MalformedRequest);
     }
     return result;
+}
+
+const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) const {
+    for (const Route& route : m_routes) {
+        if (route.method == request.method && matches(route.path, request.path)) {
+            return &route;
+        }
+    }
+    return nullptr;
 }
 
 HttpReply ServiceRoutes::protocol(const HttpRequest& request) const {

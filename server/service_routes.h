@@ -25,6 +25,7 @@ public:
     ServiceRoutes(const ServiceRoutes&) = delete;
     ServiceRoutes& operator=(const ServiceRoutes&) = delete;
 
+    bool mayWait(const HttpRequest& request) const override;
     HttpReply answer(const HttpRequest& request) override;
     // A refused oversized body still gets the protocol's own reply, so the client can read it.
     HttpReply refusal(int status) override;
@@ -33,9 +34,11 @@ private:
     struct Route {
         std::string_view method;
         std::string_view path;  // ending in "/": every path under it
+        bool readsStore;        // may wait while a draw is written
         std::function<HttpReply(const HttpRequest&)> answer;
     };
 
+    const Route* find(const HttpRequest& request) const;
     HttpReply protocol(const HttpRequest& request) const;
     HttpReply newestPeriod() const;
     HttpReply advertPage() const;
