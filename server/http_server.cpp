@@ -89,8 +89,8 @@ bool isOutOfResources(const error_code& error) {
 
 class HttpServer::State {
 public:
-    explicit State(const TransportLimits& limits)
-        : limits(limits), limiter(limits.maxConnections, limits.maxPerAddress) {}
+    explicit State(const TransportLimits& transportLimits)
+        : limits(transportLimits), limiter(transportLimits.maxConnections, transportLimits.maxPerAddress) {}
 
     std::optional<int> bind(const std::string& host, int port);
     void accept();

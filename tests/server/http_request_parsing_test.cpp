@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"HeaderThatNeverEnds", "GET /newphase HTTP/1.1\r\nHost: a\r\n", 400},
         RefusalCase{"BodyShorterThanAnnounced",
                     "POST /draw HTTP/1.1\r\nContent-Length: 10\r\n\r\nDATA=", 400}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(HttpRequestParsingTest, TheLimitsThemselvesAreAccepted) {
     const auto header = parseHttpRequest(getWithHeaderOf(8192), kLimits, "127.0.0.1");
