@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "core_fakes.h"
+#include "tests/support/scripted_draw_service.h"
 
 namespace k3 {
 namespace {
