@@ -7,11 +7,10 @@
 #include "server/draw_server.h"
 #include "server/draw_store.h"
 #include "server/draw_ticker.h"
+#include "server/open_files.h"
 #include "server/random_source.h"
 #include "server/server_options.h"
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +81,9 @@ int main(int argc, char** argv) {
         return fail(error);
     }
     k3::CallKeyRegistry keys;
-    k3::DrawServer server(feed, keys, random, clock);
+    k3::TransportLimits limits = options.limits;
+    limits.maxConnections = k3::connectionsWithin(k3::raiseOpenFilesLimit(), limits.maxConnections);
+    k3::DrawServer server(feed, keys, random, clock, limits);
     const std::optional<int> port = server.bind(options.host, options.port);
     if (!port) {
         return fail("cannot listen on " + hostForUrl(options.host) + ":" + std::to_string(options.port) +
@@ -104,22 +105,15 @@ int main(int argc, char** argv) {
                       << status.last.numbers << "\n";
         }
     });
-    std::atomic<bool> served = false;
     std::thread signalWaiter([&] {
         int signal = 0;
         sigwait(&signals, &signal);
-        // A stop that comes before the server is listening would be lost: repeat it until
-        // serving has ended.
-        while (!served) {
-            server.stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        server.stop();
     });
     ticker.start();
-    std::cout << "k3drawd listening on " << address << "/ (newest period " << feed.newestPeriod() << ")"
-              << std::endl;
+    std::cout << "k3drawd listening on " << address << "/ (newest period " << feed.newestPeriod()
+              << ", up to " << limits.maxConnections << " connections)" << std::endl;
     server.serve(init, *offer);
-    served = true;
     ticker.stop();
     // Wakes the waiter when the server ended on its own.
     kill(getpid(), SIGTERM);

@@ -1,6 +1,7 @@
 // The command line of k3drawd.
 #pragma once
 
+#include "server/transport_limits.h"
 #include "tools/command_line.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct ServerOptions {
     std::string offerVersion;
     std::string offerFile;
     std::vector<std::pair<std::string, std::string>> links;
+    TransportLimits limits;
     bool quiet = false;
 };
 

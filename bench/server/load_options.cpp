@@ -5,7 +5,7 @@
 namespace k3::bench {
 namespace {
 
-constexpr int kMostClients = 512;
+constexpr int kMostClients = 1024;
 constexpr int kLongestRun = 60;
 
 bool isLoopback(std::string_view url) {
@@ -51,7 +51,7 @@ std::optional<LoadOptions> parseLoadOptions(const std::vector<std::string>& argu
     }
     if (arguments.size() % 2 != 0 || options.url.empty()) {
         error =
-            "usage: k3drawd_load --url http://127.0.0.1:PORT [--mode probe|call] [--clients 1..512] "
+            "usage: k3drawd_load --url http://127.0.0.1:PORT [--mode probe|call] [--clients 1..1024] "
             "[--seconds 1..60] [--path /newphase]";
         return std::nullopt;
     }

@@ -38,6 +38,18 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_TRUE(options.quiet);
 }
 
+TEST(ServerOptionsTest, TransportLimitsHaveDefaultsAndOptions) {
+    using std::chrono::seconds;
+    EXPECT_EQ(parseServerOptions({}).options->limits,
+              (TransportLimits{seconds(10), seconds(30), 8192, 65536, 20000, 1024}));
+
+    const OptionsResult result =
+        parseServerOptions({"--request-timeout", "2", "--idle-timeout", "5", "--max-header", "16384",
+                            "--max-body", "100", "--max-connections", "30", "--max-per-address", "0"});
+    ASSERT_TRUE(result.options) << result.stop->error;
+    EXPECT_EQ(result.options->limits, (TransportLimits{seconds(2), seconds(5), 16384, 100, 30, 0}));
+}
+
 TEST(ServerOptionsTest, ListenAddressForms) {
     const struct {
         const char* listen;
@@ -74,6 +86,14 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--link", "a=http://x/", "--link", "a=http://y/"},
         {"--offer-version", "1.5"},
         {"--offer-file", "/srv/k3.bin"},
+        {"--request-timeout", "0"},
+        {"--idle-timeout", "86401"},
+        {"--idle-timeout", "1s"},
+        {"--max-header", "1023"},
+        {"--max-body", "0"},
+        {"--max-connections", "0"},
+        {"--max-connections", "-5"},
+        {"--max-per-address", "many"},
     };
     for (const auto& arguments : cases) {
         const OptionsResult result = parseServerOptions(arguments);
@@ -88,8 +108,10 @@ TEST(ServerOptionsTest, HelpListsTheOptions) {
     const OptionsResult result = parseServerOptions({"--help"});
     ASSERT_TRUE(result.stop);
     EXPECT_EQ(result.stop->exitStatus, 0);
-    for (const char* option : {"--listen", "--db", "--interval", "--public-url", "--offer-version",
-                               "--offer-file", "--link", "--quiet", "--version"}) {
+    for (const char* option :
+         {"--listen", "--db", "--interval", "--public-url", "--offer-version", "--offer-file", "--link",
+          "--quiet", "--version", "--request-timeout", "--idle-timeout", "--max-header", "--max-body",
+          "--max-connections", "--max-per-address"}) {
         EXPECT_NE(result.stop->output.find(option), std::string::npos) << option;
     }
 }
