@@ -120,8 +120,9 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
 std::string serverUsage() {
     return "Usage: k3drawd [options]\n"
            "The draw service: draws on a schedule, keeps them in SQLite and serves them to the client.\n"
-           "  --listen HOST:PORT     address to listen on (default 127.0.0.1:19200; port 0 picks a free "
-           "one)\n"
+           "  --listen HOST:PORT     address to listen on (default 127.0.0.1:" +
+           std::to_string(kFallbackInitPort) +
+           "; port 0 picks a free one)\n"
            "  --db PATH              SQLite database (default k3drawd.sqlite3)\n"
            "  --interval SECONDS     draw every SECONDS seconds instead of the daily timetable\n"
            "  --public-url URL       base address written into the init reply (default http://HOST:PORT)\n"

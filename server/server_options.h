@@ -1,6 +1,8 @@
 // The command line of k3drawd.
 #pragma once
 
+#include "service/protocol_constants.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +13,7 @@ namespace k3 {
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
-    int port = 19200;  // 0: any free port
+    int port = kFallbackInitPort;  // 0: any free port
     std::string databasePath = "k3drawd.sqlite3";
     int64_t intervalSeconds = 0;  // 0: the daily timetable
     std::string publicUrl;        // empty: http:// and the listening address

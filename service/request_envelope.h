@@ -2,6 +2,8 @@
 // seals requests and opens replies, the draw service opens requests and seals replies.
 #pragma once
 
+#include "service/protocol_constants.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +14,6 @@ namespace k3 {
 
 class Clock;
 
-inline constexpr int32_t kServiceAppId = 2113;
 inline constexpr int64_t kReplyKeyRatio = 1973;
 inline constexpr std::string_view kHandshakeBodyPrefix = "DATA=GETRAND?";
 inline constexpr std::string_view kCallBodyPrefix = "DATA=";
