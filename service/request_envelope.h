@@ -70,6 +70,10 @@ std::string sealRequest(const ServiceRequest& request, std::string_view callKey)
 // wrong key or a malformed request.
 std::optional<ServiceRequest> openRequest(std::string_view cipher, std::string_view callKey);
 
+// A reply body as text: the bytes up to the first zero byte, in UTF-8. Bytes that are not UTF-8
+// are read as GBK, which older services answer in; bytes that are neither stay as they are.
+std::string readReplyText(std::string_view bytes);
+
 // A reply envelope {"errcode", "msg", "data"}, members in that order, all strings.
 std::string buildReplyJson(std::string_view errcode, std::string_view msg, std::string_view data);
 

@@ -34,7 +34,8 @@ bool ServiceTransport::callForData(JsonReply& reply, std::string_view funname,
     if (data.empty()) {
         return true;
     }
-    const bool parsed = reply.parse(mode == DataMode::Plain ? data : decryptReplyData(data, requestNumber));
+    const bool parsed =
+        reply.parse(readReplyText(mode == DataMode::Plain ? data : decryptReplyData(data, requestNumber)));
     if (!parsed) {
         fillErrorReply(reply, kClientErrorCode, kBadDataMessage, "");
     }
@@ -59,9 +60,9 @@ bool ServiceTransport::namedCall(std::string& replyText, std::string_view funnam
         fillErrorReply(reply, kClientErrorCode, kNoReplyMessage, "");
         return false;
     }
-    replyText = bytes;
+    replyText = readReplyText(bytes);
     requestNumber = number;
-    if (!reply.parse(bytes)) {
+    if (!reply.parse(replyText)) {
         fillErrorReply(reply, kClientErrorCode, kBadReplyMessage, "");
         return false;
     }
@@ -81,7 +82,7 @@ std::string ServiceTransport::getRequest(std::string_view url) const { return ht
 
 std::string ServiceTransport::handshake(JsonReply& reply) const {
     const std::string bytes = postRequest(m_url, handshakeBody(m_clock.secondsSinceBase()));
-    const std::string text = bytes.substr(0, bytes.find('\0'));
+    const std::string text = readReplyText(bytes);
     if (text.empty()) {
         fillErrorReply(reply, kClientErrorCode, kNoReplyMessage, "");
         return {};
