@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplyTextCase{"LeadingZeroByte", std::string("\0{}", 3), ""},
                     ReplyTextCase{"NeitherUtf8NorGbk", "{\"msg\":\"\xFF\"}", "{\"msg\":\"\xFF\"}"},
                     ReplyTextCase{"Empty", "", ""}),
-    [](const testing::TestParamInfo<ReplyTextCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReplyTextCase>& instance) { return instance.param.name; });
 
 TEST(RequestEnvelope, ReplyJsonHasItsMembersInOrder) {
     EXPECT_EQ(buildReplyJson("9999", "服务器访问失败!", ""),
