@@ -15,6 +15,9 @@ namespace {
 using test::FakeService;
 using test::RawReply;
 
+// Arrays nested depth deep: far beyond what the client reads, far under the reply size cap.
+std::string nestedArray(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 class ServiceTransportTest : public testing::Test {
 protected:
     void SetUp() override { m_transport.setEndpoint(m_service.url(), kServiceAppId); }
@@ -144,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandshakeCase{"Truncated", {R"({"errcode":"0","data":"EA42)"}, "9999", "服务器访问错误!"},
         HandshakeCase{
             "NeitherUtf8NorGbk", {"{\"errcode\":\"0\",\"data\":\"\xFF\"}"}, "9999", "服务器访问错误!"},
+        HandshakeCase{
+            "NestedTooDeep", {R"({"errcode":)" + nestedArray(66000) + "}"}, "9999", "服务器访问错误!"},
         HandshakeCase{"ServiceRefuses", {R"({"errcode":"7","msg":"拒绝"})"}, "7", "拒绝"},
         HandshakeCase{
             "ServiceRefusesInGbk", {"{\"errcode\":\"7\",\"msg\":\"\xBE\xDC\xBE\xF8\"}"}, "7", "拒绝"},
@@ -203,6 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DataMode::Encrypted,
                       "1005",
                       "参数错误"},
+        CallReplyCase{"NestedTooDeep",
+                      {R"({"errcode":)" + nestedArray(66000) + "}"},
+                      DataMode::Encrypted,
+                      "9999",
+                      "服务器访问错误!"},
+        CallReplyCase{
+            "DataNestedTooDeep",
+            FakeService::envelope("0", "",
+                                  encryptReplyData(R"({"payurl":)" + nestedArray(47000) + "}", 3456)),
+            DataMode::Encrypted, "9999", "服务器访问错误!2"},
         CallReplyCase{"OddLengthData", FakeService::envelope("0", "", "ABC"), DataMode::Encrypted, "9999",
                       "服务器访问错误!2"},
         CallReplyCase{"NonHexData", FakeService::envelope("0", "", "XYZW"), DataMode::Encrypted, "9999",
