@@ -116,7 +116,8 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
                  "k3drawd");
     addVersionFlag(app);
     addReadOption(app, "--listen", "HOST:PORT",
-                  "address to listen on (default 127.0.0.1:19200; port 0 picks a free one)",
+                  "address to listen on (default 127.0.0.1:" + std::to_string(kFallbackInitPort) +
+                      "; port 0 picks a free one)",
                   [&](const std::string& v) { return readListen(v, options); });
     addReadOption(app, "--db", "PATH", "SQLite database (default k3drawd.sqlite3)",
                   [&](const std::string& v) { return readText(v, options.databasePath); });

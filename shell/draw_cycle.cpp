@@ -40,9 +40,9 @@ bool DrawCycle::loadStartDraws(std::string_view advertAddress) {
 
     DrawStatus latest;
     m_parts.drawSource.fetchLatestDraw(latest);
-    loadHistory(kStartHistoryCount);
-    // The plan's reload replays 50 records: never start it on fewer.
-    if (m_parts.drawHistory.size() < static_cast<std::size_t>(kStartHistoryCount)) {
+    loadHistory(static_cast<int32_t>(kStartHistorySize));
+    // The plan's reload replays that many records: never start it on fewer.
+    if (m_parts.drawHistory.size() < kStartHistorySize) {
         m_parts.messages.showMessage("获取网络开奖数据失败！");
         return false;
     }

@@ -17,7 +17,6 @@
 
 namespace k3 {
 
-inline constexpr int32_t kStartHistoryCount = 50;
 inline constexpr std::string_view kDrawDueText = "正在开奖……";
 inline constexpr std::string_view kCurrentPeriodCaption = "当前期号：";
 

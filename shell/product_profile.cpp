@@ -3,6 +3,7 @@
 #include "k3/version.h"
 #include "platform/regex.h"
 #include "platform/text.h"
+#include "service/protocol_constants.h"
 
 namespace k3 {
 namespace {
@@ -44,8 +45,8 @@ ProductProfile makeProductProfile(const std::string& productName, const std::str
 }
 
 ProductProfile thisBuildProfile(MessageBoxes& messages) {
-    return makeProductProfile("澜星吉林快三平刷独胆计划", "澜星吉林快三平刷独胆计划", 2113, "独胆定1码",
-                              std::string(kVersion), "", false, messages);
+    return makeProductProfile("澜星吉林快三平刷独胆计划", "澜星吉林快三平刷独胆计划", kServiceAppId,
+                              "独胆定1码", std::string(kVersion), "", false, messages);
 }
 
 }  // namespace k3

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "plan/plan_statistics.h"
 #include "platform/text.h"
 #include "shell/app_state.h"
 #include "shell/qt_client.h"
@@ -12,6 +13,7 @@
 #include "tests/shell/window_proxy.h"
 #include "tests/shell/window_url_catcher.h"
 #include "tests/support/closed_init_url.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/drawd_process.h"
 #include "updater/process_starter.h"
 #include "updater/updater_files.h"
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -265,6 +268,34 @@ private slots:
         QVERIFY(plan.contains(QStringLiteral("彩票有风险，投注需谨慎！")));
         QCOMPARE(QApplication::clipboard()->text(), plan);
         QCOMPARE(client->label("气球提示框1")->text(), QStringLiteral("已复制到剪辑版"));
+    }
+
+    // Under a locale that writes decimal commas the rate still has its point, in the box and on
+    // the clipboard.
+    void hitRateKeepsThePointUnderACommaLocale() {
+        const CommaNumericLocale locale;
+        QVERIFY2(locale.active(), locale.error().c_str());
+        auto client = startedClient({"--interval", "60"});
+        QVERIFY(client);
+        const QRegularExpression statisticsPattern(
+            QStringLiteral("总计(\\d+)期，中(\\d+)期，挂\\d+期，中奖率为([^%]*)%"));
+        QRegularExpressionMatch statistics =
+            statisticsPattern.match(client->window().planBox()->toPlainText());
+        // A whole-number rate has no decimals to show: rebuild the plan until it has some.
+        for (int rebuild = 0; rebuild < 20 && statistics.hasMatch() && statistics.captured(1).toInt() > 0 &&
+                              statistics.captured(2).toInt() * 100 % statistics.captured(1).toInt() == 0;
+             ++rebuild) {
+            QTest::mouseClick(client->button("超级按钮_清理计划"), Qt::LeftButton);
+            statistics = statisticsPattern.match(client->window().planBox()->toPlainText());
+        }
+        QVERIFY2(statistics.hasMatch(), qPrintable(client->window().planBox()->toPlainText()));
+        const QString rate = statistics.captured(3);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d{1,2}$")).match(rate).hasMatch(),
+                 qPrintable(rate));
+        QCOMPARE(rate.toStdString(),
+                 hitRateText(statistics.captured(2).toInt(), statistics.captured(1).toInt()));
+        QTest::mouseClick(client->button("超级按钮_复制"), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), client->window().planBox()->toPlainText());
     }
 
     void clearRebuildsPlanAndSaysSo() {

@@ -5,26 +5,18 @@
 #include "plan/plan_controller.h"
 #include "plan/plan_manager.h"
 #include "plan/plan_view.h"
+#include "plan/start_up_plan.h"
 
 #include <algorithm>
 
 namespace k3 {
-namespace {
-
-// The size of the history the window loads at start-up.
-constexpr std::size_t kStartHistorySize = 50;
-
-}  // namespace
 
 ReplayResult runReplay(const ReplayOptions& options, const DrawTable& table, Clock& clock,
                        MessageBoxes& messages) {
     PlanManager manager(clock);
-    if (!manager.addPlan(options.spec, options.spec, options.periods)) {
+    if (!addStartUpPlan(manager, options.spec, options.spec, options.periods)) {
         return {std::nullopt, "not a plan spec the plan engine knows: " + options.spec};
     }
-    manager.setMaxRows(0);
-    manager.setHitRate(80);
-    manager.setClearAfterLosses(0);
 
     DrawHistory history;
     const int32_t formulaPeriods = options.periods;
