@@ -5,6 +5,7 @@ if(TARGET k3_plan)
     formula_parser.cpp
     plan_statistics.cpp
     plan_controller.cpp
+    plan_replay.cpp
   )
   target_link_libraries(k3_plan_controller PUBLIC k3_plan k3_draws k3_platform k3_common)
 endif()

@@ -1,0 +1,43 @@
+// Follows the window's order of calls exactly, so that a replay shows what the window would.
+#include "plan/plan_replay.h"
+
+#include "draws/draw_history.h"
+#include "plan/plan_manager.h"
+#include "plan/plan_view.h"
+
+#include <algorithm>
+
+namespace k3 {
+PlanReplay replayPlan(const PlanReplayRequest& request, const std::vector<std::vector<std::string>>& table,
+                      Clock& clock, MessageBoxes& messages) {
+    using Table = std::vector<std::vector<std::string>>;
+    PlanManager manager(clock);
+    if (!manager.addPlan(request.spec, request.spec, request.periods)) {
+        return {std::nullopt, {}, "not a plan spec the plan engine knows: " + request.spec};
+    }
+    manager.setMaxRows(0);
+    manager.setHitRate(80);
+    manager.setClearAfterLosses(0);
+
+    DrawHistory history;
+    const int32_t formulaPeriods = request.periods;
+    const std::string betPrefix;
+    StoredPlanView view;
+    PlanController controller(manager, clock, messages, {history, formulaPeriods, betPrefix});
+    controller.initialise(view, request.spec);
+
+    const auto live = static_cast<Table::difference_type>(std::min(request.live, table.size()));
+    history.replaceHistory(Table(table.begin() + live, table.end()), kReplayStartHistory);
+    controller.reload(request.periods, request.replay);
+
+    for (auto row = table.rend() - live; row != table.rend(); ++row) {
+        const DrawRecord draw = fromTableRow(*row);
+        controller.onNewDraw(draw);
+        history.insertNewest(draw);
+    }
+    PlanReplay result{view.text(), {}, {}};
+    manager.copyPlan(request.spec, result.plan);
+    return result;
+}
+
+}  // namespace k3
