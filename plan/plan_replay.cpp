@@ -30,11 +30,13 @@ PlanReplay replayPlan(const PlanReplayRequest& request, const std::vector<std::v
     history.replaceHistory(Table(table.begin() + live, table.end()), kReplayStartHistory);
     controller.reload(request.periods, request.replay);
 
+    // The box shows the same text in the end whether or not it was rewritten after each draw.
     for (auto row = table.rend() - live; row != table.rend(); ++row) {
         const DrawRecord draw = fromTableRow(*row);
-        controller.onNewDraw(draw);
+        controller.applyNewDraw(draw);
         history.insertNewest(draw);
     }
+    if (live > 0) controller.refreshPlanView();
     PlanReplay result{view.text(), {}, {}};
     manager.copyPlan(request.spec, result.plan);
     return result;

@@ -13,7 +13,8 @@ constexpr std::size_t kPeriodField = 1;
 constexpr std::size_t kNumbersField = 3;
 
 bool allDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "a,b,c" with three single dice 1 to 6.

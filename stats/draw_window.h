@@ -18,11 +18,11 @@ struct StatDraw {
 };
 
 struct DrawWindow {
-    std::size_t wanted = 0;         // the number of draws asked for
-    std::vector<StatDraw> draws;    // the readable draws, oldest first
+    std::size_t wanted = 0;                      // the number of draws asked for
+    std::vector<StatDraw> draws;                 // the readable draws, oldest first
     std::vector<std::vector<std::string>> rows;  // the same draws as received, newest first
-    int unreadable = 0;             // rows among the newest that were skipped
-    int gaps = 0;                   // places between two neighbouring draws where periods are missing
+    int unreadable = 0;                          // rows among the newest that were skipped
+    int gaps = 0;  // places between two neighbouring draws where periods are missing
 };
 
 // Takes the newest wanted rows of table (newest first; fields extra, period, time, numbers,

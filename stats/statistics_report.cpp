@@ -14,7 +14,8 @@ StatisticsReport computeStatistics(const StatisticsRequest& request, MessageBoxe
     report.omissions = numberOmissions(report.window.draws);
     report.sums = sumSeries(report.window.draws);
     for (int number = 1; number <= kDieFaces; ++number) {
-        report.omissionSeries[static_cast<std::size_t>(number - 1)] = omissionSeries(report.window.draws, number);
+        report.omissionSeries[static_cast<std::size_t>(number - 1)] =
+            omissionSeries(report.window.draws, number);
     }
     return report;
 }

@@ -32,7 +32,7 @@ struct StatisticsReport {
     std::string honestError;
     PlanFigures box;
     std::array<NumberOmission, kDieFaces> omissions{};
-    std::vector<int> sums;                                  // oldest first
+    std::vector<int> sums;                                   // oldest first
     std::array<std::vector<int>, kDieFaces> omissionSeries;  // per number, oldest first
 };
 

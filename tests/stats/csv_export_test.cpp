@@ -27,9 +27,10 @@ INSTANTIATE_TEST_SUITE_P(Fields, CsvField,
                                            FieldCase{"one\nline", "\"one\nline\""}));
 
 TEST(CsvExport, HistoryWithByteOrderMarkNewestFirst) {
-    const std::vector<std::vector<std::string>> table{{"jl", "20261210048", "2026-12-10 16:20:00", "1,1,3", "29235"},
-                                                      {"jl", "20261210047", "2026-12-10 16:10:00", "bad", "1"},
-                                                      {"jl", "20261210046"}};
+    const std::vector<std::vector<std::string>> table{
+        {"jl", "20261210048", "2026-12-10 16:20:00", "1,1,3", "29235"},
+        {"jl", "20261210047", "2026-12-10 16:10:00", "bad", "1"},
+        {"jl", "20261210046"}};
     EXPECT_EQ(historyCsv(table),
               "\xEF\xBB\xBF期号,开奖号,和值\r\n"
               "20261210048,\"1,1,3\",5\r\n"
@@ -60,7 +61,9 @@ TEST(CsvExport, PlanRowsOldestFirstWithTheirResult) {
               "047-049期,\"1,2\",等开\r\n");
 }
 
-TEST(CsvExport, EmptyPlanHasTheHeadingOnly) { EXPECT_EQ(planCsv(PlanRecord()), "\xEF\xBB\xBF计划期数,预测,结果\r\n"); }
+TEST(CsvExport, EmptyPlanHasTheHeadingOnly) {
+    EXPECT_EQ(planCsv(PlanRecord()), "\xEF\xBB\xBF计划期数,预测,结果\r\n");
+}
 
 }  // namespace
 }  // namespace k3

@@ -62,17 +62,17 @@ TEST_P(UnreadableRow, IsSkippedAndCounted) {
     EXPECT_EQ(window.draws[1].period, "20261210003");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, UnreadableRow,
-    ::testing::Values(UnreadableCase{row("20261210002", "1,7,3"), "a seven"},
-                      UnreadableCase{row("20261210002", "0,2,3"), "a zero"},
-                      UnreadableCase{row("20261210002", "1,2"), "two numbers"},
-                      UnreadableCase{row("20261210002", "1,2,3,4"), "four numbers"},
-                      UnreadableCase{row("20261210002", "12,3,4"), "two digits"},
-                      UnreadableCase{row("20261210002", ""), "no numbers"},
-                      UnreadableCase{row("", "1,2,3"), "no period"},
-                      UnreadableCase{{"jl", "20261210002", "2026-12-10 09:00:00"}, "a short row"},
-                      UnreadableCase{{}, "an empty row"}));
+INSTANTIATE_TEST_SUITE_P(Rows, UnreadableRow,
+                         ::testing::Values(UnreadableCase{row("20261210002", "1,7,3"), "a seven"},
+                                           UnreadableCase{row("20261210002", "0,2,3"), "a zero"},
+                                           UnreadableCase{row("20261210002", "1,2"), "two numbers"},
+                                           UnreadableCase{row("20261210002", "1,2,3,4"), "four numbers"},
+                                           UnreadableCase{row("20261210002", "12,3,4"), "two digits"},
+                                           UnreadableCase{row("20261210002", ""), "no numbers"},
+                                           UnreadableCase{row("", "1,2,3"), "no period"},
+                                           UnreadableCase{{"jl", "20261210002", "2026-12-10 09:00:00"},
+                                                          "a short row"},
+                                           UnreadableCase{{}, "an empty row"}));
 
 TEST(DrawWindow, SkippedRowsStillCountAmongTheNewestWanted) {
     // Two wanted: the newest row is broken, so only the second one is used.

@@ -38,8 +38,8 @@ Table madeUpDraws(int count) {
     for (int i = 0; i < count; ++i) {
         char period[32];
         std::snprintf(period, sizeof period, "202612%02d%03d", 1 + i / 82, 1 + i % 82);
-        const std::string numbers = std::to_string(1 + next() % 6) + "," + std::to_string(1 + next() % 6) + "," +
-                                    std::to_string(1 + next() % 6);
+        const std::string numbers = std::to_string(1 + next() % 6) + "," + std::to_string(1 + next() % 6) +
+                                    "," + std::to_string(1 + next() % 6);
         oldestFirst.push_back({"jl", period, "2026-12-01 08:40:00", numbers, std::to_string(1 + next())});
     }
     return Table(oldestFirst.rbegin(), oldestFirst.rend());
@@ -47,7 +47,8 @@ Table madeUpDraws(int count) {
 
 void writeTable(const std::string& path, const Table& table) {
     std::ofstream file(path, std::ios::binary);
-    for (const auto& row : table) file << row[0] << "|+|" << row[1] << "|+|" << row[2] << "|+|" << row[3] << "|+|" << row[4] << "\n";
+    for (const auto& row : table)
+        file << row[0] << "|+|" << row[1] << "|+|" << row[2] << "|+|" << row[3] << "|+|" << row[4] << "\n";
 }
 
 // What k3replay prints; fails the test when it does not end normally.
@@ -61,7 +62,8 @@ std::string k3replayOutput(const std::vector<std::string>& arguments) {
     }
     std::string output;
     char buffer[4096];
-    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, read);
+    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, read);
     EXPECT_EQ(pclose(pipe), 0) << command;
     return output;
 }
@@ -90,20 +92,22 @@ TEST_P(SameAsK3replay, PlanBoxAndFigures) {
     const HonestBacktest backtest = honestBacktest(params.spec, params.periods, table, messages);
     ASSERT_TRUE(backtest.figures) << backtest.error;
     EXPECT_EQ(backtest.planBox,
-              k3replayOutput({"--honest", "--ticks", "1000,7", "--live", std::to_string(live), "--plan", params.spec,
-                              "--periods", std::to_string(params.periods), file}));
+              k3replayOutput({"--honest", "--ticks", "1000,7", "--live", std::to_string(live), "--plan",
+                              params.spec, "--periods", std::to_string(params.periods), file}));
     EXPECT_EQ(*backtest.figures, planFigures(backtest.plan));
-    const std::string counted = "总计" + std::to_string(backtest.figures->total) + "期，中" +
-                                std::to_string(backtest.figures->hits) + "期，挂" +
-                                std::to_string(backtest.figures->misses) + "期，中奖率为" + backtest.figures->rate + "%";
+    const std::string counted =
+        "总计" + std::to_string(backtest.figures->total) + "期，中" + std::to_string(backtest.figures->hits) +
+        "期，挂" + std::to_string(backtest.figures->misses) + "期，中奖率为" + backtest.figures->rate + "%";
     EXPECT_NE(backtest.planBox.find(counted), std::string::npos) << backtest.planBox;
     // Every draw after the first settles or extends a row: a replay of many draws has many rows.
     EXPECT_GT(backtest.figures->total, params.draws / (2 * params.periods + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, SameAsK3replay,
-                         ::testing::Values(BacktestCase{"独胆定1码", 3, 120}, BacktestCase{"独胆定1码", 1, 500},
-                                           BacktestCase{"百位定3码", 2, 200}, BacktestCase{"独胆定1码", 3, 30}));
+                         ::testing::Values(BacktestCase{"独胆定1码", 3, 120},
+                                           BacktestCase{"独胆定1码", 1, 500},
+                                           BacktestCase{"百位定3码", 2, 200},
+                                           BacktestCase{"独胆定1码", 3, 30}));
 
 TEST(HonestBacktest, RepeatsForTheSameDraws) {
     NoMessages messages;

@@ -29,20 +29,21 @@ void PrintTo(const FiguresCase& figures, std::ostream* out) { *out << '"' << fig
 
 class Figures : public ::testing::TestWithParam<FiguresCase> {};
 
-TEST_P(Figures, MatchTheHandCountedRows) { EXPECT_EQ(planFigures(recordOf(GetParam().rows)), GetParam().figures); }
+TEST_P(Figures, MatchTheHandCountedRows) {
+    EXPECT_EQ(planFigures(recordOf(GetParam().rows)), GetParam().figures);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Figures,
-    ::testing::Values(
-        FiguresCase{"", {0, 0, 0, "0", 0, 0, StreakKind::None, 0}},
-        FiguresCase{"W", {1, 0, 0, "0", 0, 0, StreakKind::None, 0}},
-        FiguresCase{"HHMHHHW", {7, 5, 1, "71.43", 3, 1, StreakKind::Hits, 3}},
-        FiguresCase{"HMMHMMMW", {8, 2, 5, "25", 1, 3, StreakKind::Misses, 3}},
-        FiguresCase{"MMMHH", {5, 2, 3, "40", 2, 3, StreakKind::Hits, 2}},
-        FiguresCase{"HHHHM", {5, 4, 1, "80", 4, 1, StreakKind::Misses, 1}},
-        // A waiting row between two hits neither ends nor lengthens the run.
-        FiguresCase{"HWHWH", {5, 3, 0, "60", 3, 0, StreakKind::Hits, 3}},
-        FiguresCase{"MMMM", {4, 0, 4, "0", 0, 4, StreakKind::Misses, 4}}));
+    ::testing::Values(FiguresCase{"", {0, 0, 0, "0", 0, 0, StreakKind::None, 0}},
+                      FiguresCase{"W", {1, 0, 0, "0", 0, 0, StreakKind::None, 0}},
+                      FiguresCase{"HHMHHHW", {7, 5, 1, "71.43", 3, 1, StreakKind::Hits, 3}},
+                      FiguresCase{"HMMHMMMW", {8, 2, 5, "25", 1, 3, StreakKind::Misses, 3}},
+                      FiguresCase{"MMMHH", {5, 2, 3, "40", 2, 3, StreakKind::Hits, 2}},
+                      FiguresCase{"HHHHM", {5, 4, 1, "80", 4, 1, StreakKind::Misses, 1}},
+                      // A waiting row between two hits neither ends nor lengthens the run.
+                      FiguresCase{"HWHWH", {5, 3, 0, "60", 3, 0, StreakKind::Hits, 3}},
+                      FiguresCase{"MMMM", {4, 0, 4, "0", 0, 4, StreakKind::Misses, 4}}));
 
 struct StreakCase {
     StreakKind kind;

@@ -23,9 +23,9 @@ std::vector<std::string> row(const std::string& period, const std::string& numbe
 }
 
 TEST(StatisticsReport, FewerDrawsThanAskedWithABrokenRowAndAGap) {
-    const std::vector<std::vector<std::string>> table{row("20261210006", "1,5,5"), row("20261210005", "3,4,6"),
-                                                      row("20261210004", "?"),     row("20261210003", "1,1,1"),
-                                                      row("20261210002", "4,5,6"), row("20261210001", "1,2,3")};
+    const std::vector<std::vector<std::string>> table{
+        row("20261210006", "1,5,5"), row("20261210005", "3,4,6"), row("20261210004", "?"),
+        row("20261210003", "1,1,1"), row("20261210002", "4,5,6"), row("20261210001", "1,2,3")};
     PlanRecord box;
     box.rows.resize(2);
     box.rows[0].state = RowState::Hit;
@@ -49,7 +49,8 @@ TEST(StatisticsReport, FewerDrawsThanAskedWithABrokenRowAndAGap) {
 }
 
 TEST(StatisticsReport, UnknownPlanLeavesTheOtherFigures) {
-    const std::vector<std::vector<std::string>> table{row("20261210002", "2,2,2"), row("20261210001", "1,2,3")};
+    const std::vector<std::vector<std::string>> table{row("20261210002", "2,2,2"),
+                                                      row("20261210001", "1,2,3")};
     RecordedMessages messages;
     const StatisticsReport report = computeStatistics({table, 50, "不是计划", 3, PlanRecord()}, messages);
     EXPECT_FALSE(report.honest);
@@ -78,12 +79,13 @@ TEST_P(WindowNote, SaysWhatTheFiguresRestOn) {
     EXPECT_EQ(windowNote(window), GetParam().note);
 }
 
-INSTANTIATE_TEST_SUITE_P(Notes, WindowNote,
-                         ::testing::Values(NoteCase{100, 100, 0, 0, "统计最近100期"},
-                                           NoteCase{500, 37, 0, 0, "只有37期开奖数据，按现有37期统计"},
-                                           NoteCase{50, 48, 2, 0, "只有48期开奖数据，按现有48期统计；跳过无法读取的记录2行"},
-                                           NoteCase{200, 200, 0, 3, "统计最近200期；缺期3处"},
-                                           NoteCase{50, 0, 0, 0, "只有0期开奖数据，按现有0期统计"}));
+INSTANTIATE_TEST_SUITE_P(
+    Notes, WindowNote,
+    ::testing::Values(NoteCase{100, 100, 0, 0, "统计最近100期"},
+                      NoteCase{500, 37, 0, 0, "只有37期开奖数据，按现有37期统计"},
+                      NoteCase{50, 48, 2, 0, "只有48期开奖数据，按现有48期统计；跳过无法读取的记录2行"},
+                      NoteCase{200, 200, 0, 3, "统计最近200期；缺期3处"},
+                      NoteCase{50, 0, 0, 0, "只有0期开奖数据，按现有0期统计"}));
 
 }  // namespace
 }  // namespace k3
