@@ -32,4 +32,15 @@ std::optional<std::string> settledRowNotice(const PlanRecord& plan, std::string_
            rowStateText(row->state);
 }
 
+std::vector<Notice> drawNotices(const DrawRecord& draw, const PlanRecord& plan, std::string_view drawLabel,
+                                NoticeSwitches switches) {
+    std::vector<Notice> notices;
+    if (switches.newDraw) notices.push_back({"新开奖", newDrawNotice(draw)});
+    if (switches.planSettled) {
+        if (auto settled = settledRowNotice(plan, drawLabel))
+            notices.push_back({"计划结果", std::move(*settled)});
+    }
+    return notices;
+}
+
 }  // namespace k3

@@ -5,6 +5,7 @@ set(K3_SHELL_CORE_TEST_SOURCES
   core_presenter_test.cpp
   core_draw_cycle_test.cpp
   core_settings_file_test.cpp
+  core_notice_settings_test.cpp
   core_init_endpoints_test.cpp
 )
 # The start-up runs against a real draw service when it is part of the build.

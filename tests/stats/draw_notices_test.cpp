@@ -79,5 +79,35 @@ TEST(DrawNotices, OnePeriodRowsAreNamedByTheirOnePeriod) {
     EXPECT_EQ(settledRowNotice(plan, "082"), "082期 独胆定1码【3】 挂");
 }
 
+struct SwitchCase {
+    NoticeSwitches switches;
+    const char* drawLabel;
+    std::vector<Notice> notices;
+};
+
+void PrintTo(const SwitchCase& notices, std::ostream* out) {
+    *out << "new draw " << (notices.switches.newDraw ? "on" : "off") << ", plan result "
+         << (notices.switches.planSettled ? "on" : "off") << ", draw " << notices.drawLabel;
+}
+
+class Switches : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(Switches, GiveTheNoticesAskedForAndDue) {
+    EXPECT_EQ(drawNotices(draw("20261210046", "1,2,3"), threePeriodPlan(), GetParam().drawLabel,
+                          GetParam().switches),
+              GetParam().notices);
+}
+
+const Notice kNewDraw{"新开奖", "20261210046期开奖：1 2 3，和值6"};
+const Notice kSettled{"计划结果", "045-047期 独胆定1码【3】 中"};
+
+INSTANTIATE_TEST_SUITE_P(Notices, Switches,
+                         ::testing::Values(SwitchCase{{false, false}, "046", {}},
+                                           SwitchCase{{true, false}, "046", {kNewDraw}},
+                                           SwitchCase{{false, true}, "046", {kSettled}},
+                                           SwitchCase{{true, true}, "046", {kNewDraw, kSettled}},
+                                           SwitchCase{{true, true}, "047", {kNewDraw}},
+                                           SwitchCase{{false, true}, "047", {}}));
+
 }  // namespace
 }  // namespace k3
