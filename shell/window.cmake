@@ -1,6 +1,6 @@
 # The Qt window of the client: main window, splash, HTML view and the Qt side of the
 # interfaces the window-free shell writes to; then the client executable.
-find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets Charts Test)
 
 # Redraws the pictures in assets/; not part of the normal build.
 add_executable(k3_draw_assets EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/assets/draw_assets.cpp)
@@ -16,9 +16,14 @@ add_library(k3_shell_window
   qt_message_boxes.cpp
   qt_plan_view.cpp
   splash_window.cpp
+  history_fetch.cpp
+  statistics_chart.cpp
+  statistics_window.cpp
+  tray_notices.cpp
+  statistics_companion.cpp
 )
 set_target_properties(k3_shell_window PROPERTIES AUTOMOC ON)
-target_link_libraries(k3_shell_window PUBLIC k3_shell_core k3_update Qt6::Widgets Qt6::WebEngineWidgets k3_common)
+target_link_libraries(k3_shell_window PUBLIC k3_shell_core k3_update Qt6::Widgets Qt6::WebEngineWidgets Qt6::Charts k3_common)
 qt_add_resources(k3_shell_window k3_assets
   PREFIX /assets
   BASE ${CMAKE_SOURCE_DIR}/assets
@@ -28,6 +33,8 @@ qt_add_resources(k3_shell_window k3_assets
     ${CMAKE_SOURCE_DIR}/assets/button_caption.png
     ${CMAKE_SOURCE_DIR}/assets/button_close.png
     ${CMAKE_SOURCE_DIR}/assets/button_minimise.png
+    ${CMAKE_SOURCE_DIR}/assets/button_statistics.png
+    ${CMAKE_SOURCE_DIR}/assets/tray.png
     ${CMAKE_SOURCE_DIR}/assets/splash.png
 )
 

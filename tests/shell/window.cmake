@@ -1,6 +1,6 @@
 # The window tests: QtTest classes in one executable on the offscreen platform; each class is
 # its own CTest test.
-find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets Network Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets Charts Network Test)
 set(K3_WINDOW_TEST_CLASSES WindowLayoutTest WindowHtmlViewTest WindowSplashTest)
 set(K3_WINDOW_TEST_SOURCES
   window_main.cpp
@@ -11,8 +11,8 @@ set(K3_WINDOW_TEST_SOURCES
 )
 # The whole client runs against a real draw service when it is part of the build.
 if(TARGET k3drawd)
-  list(APPEND K3_WINDOW_TEST_CLASSES WindowClientTest)
-  list(APPEND K3_WINDOW_TEST_SOURCES window_client_test.cpp window_proxy.cpp)
+  list(APPEND K3_WINDOW_TEST_CLASSES WindowClientTest WindowStatisticsTest)
+  list(APPEND K3_WINDOW_TEST_SOURCES window_client_test.cpp window_proxy.cpp window_statistics_test.cpp)
 endif()
 
 add_executable(shell_window_tests ${K3_WINDOW_TEST_SOURCES})
