@@ -27,6 +27,20 @@ const char* const kDifferenceSentence =
     "计划框的历史是在已知下一期开奖号的情况下挑选预测重建的，所以它的中奖率偏高；诚实回测每期只用"
     "当时已知的开奖，更接近这个计划真实的表现。";
 constexpr int kRowHeight = 26;
+// The main window's colours: parchment panels, gold frames, dark brown headings.
+const char* const kWindowStyle =
+    "#统计窗口 { background: #fbfaf6; }"
+    "QGroupBox { color: #3a2300; font-weight: bold; border: 1px solid #deb256; border-radius: 5px;"
+    " margin-top: 10px; padding-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }"
+    "QHeaderView::section { background: #e9dcb8; color: #3a2300; border: none; border-right: 1px solid "
+    "#deb256;"
+    " padding: 3px; }"
+    "QTableWidget { background: #ffffff; color: #1b1b1b; gridline-color: #eadfc4; border: 1px solid #deb256; "
+    "}"
+    "QPushButton { border-image: url(:/assets/button_caption.png) 7 7 7 7 stretch; border-width: 7px;"
+    " color: #3a2300; font-weight: bold; padding: 0 4px; min-height: 14px; }"
+    "QPushButton:pressed { padding-top: 2px; }";
 const char* const kNoBacktest = "当前计划无法进行诚实回测";
 
 class SilentMessages final : public MessageBoxes {
@@ -92,6 +106,8 @@ StatisticsWindow::StatisticsWindow(StatisticsFeed& feed, QWidget* parent)
     setObjectName(QStringLiteral("统计窗口"));
     setWindowTitle(QStringLiteral("统计"));
     resize(780, 760);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromUtf8(kWindowStyle));
     createControls();
     connect(&m_fetch, &HistoryFetch::finished, this, &StatisticsWindow::onFetched);
 }
