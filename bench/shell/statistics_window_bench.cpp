@@ -2,36 +2,16 @@
 // time over the window's 50 draws, and opened again with 500 draws already fetched (the figures
 // are taken again on every opening).
 #include "shell/statistics_window.h"
+#include "tests/support/made_up_draws.h"
 
 #include <QApplication>
 #include <QComboBox>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 namespace {
 
 using k3::DrawRows;
-
-// count draws, newest first, 82 a day, dice and seeds from a fixed sequence.
-DrawRows draws(int count) {
-    DrawRows rows(static_cast<std::size_t>(count));
-    uint32_t state = 12345;
-    auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) & 0x7fff;
-    };
-    for (int i = 0; i < count; ++i) {
-        char period[32];
-        std::snprintf(period, sizeof period, "202612%02d%03d", 1 + i / 82, 1 + i % 82);
-        const std::string numbers = std::to_string(1 + next() % 6) + "," + std::to_string(1 + next() % 6) +
-                                    "," + std::to_string(1 + next() % 6);
-        rows[static_cast<std::size_t>(count - 1 - i)] = {"jl", period, "2026-12-01 08:40:00", numbers,
-                                                         std::to_string(1 + next())};
-    }
-    return rows;
-}
 
 // The main window's 50 draws and a service that has 500.
 class BenchFeed final : public k3::StatisticsFeed {
@@ -50,7 +30,7 @@ public:
     }
 
 private:
-    DrawRows m_all = draws(500);
+    DrawRows m_all = k3::test::madeUpDrawRows(500);
 };
 
 // What a click on the statistics button does once the window exists.

@@ -3,10 +3,10 @@
 // backtest alone, which is most of it.
 #include "stats/honest_backtest.h"
 #include "stats/statistics_report.h"
+#include "tests/support/made_up_draws.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,25 +21,6 @@ public:
     bool askOkCancel(std::string_view) override { return false; }
 };
 
-// count draws, newest first, 82 a day, dice and seeds from a fixed sequence.
-Table draws(int count) {
-    Table table(static_cast<std::size_t>(count));
-    uint32_t state = 12345;
-    auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) & 0x7fff;
-    };
-    for (int i = 0; i < count; ++i) {
-        char period[32];
-        std::snprintf(period, sizeof period, "202612%02d%03d", 1 + i / 82, 1 + i % 82);
-        const std::string numbers = std::to_string(1 + next() % 6) + "," + std::to_string(1 + next() % 6) +
-                                    "," + std::to_string(1 + next() % 6);
-        table[static_cast<std::size_t>(count - 1 - i)] = {"jl", period, "2026-12-01 08:40:00", numbers,
-                                                          std::to_string(1 + next())};
-    }
-    return table;
-}
-
 // The plan box's rows after a window has run a while.
 PlanRecord boxPlan(const Table& table) {
     SilentMessages messages;
@@ -47,7 +28,7 @@ PlanRecord boxPlan(const Table& table) {
 }
 
 void computeAll(benchmark::State& state) {
-    const Table table = draws(static_cast<int>(state.range(0)));
+    const Table table = test::madeUpDrawRows(static_cast<int>(state.range(0)));
     const PlanRecord box = boxPlan(table);
     SilentMessages messages;
     for (auto _ : state) {
@@ -58,7 +39,7 @@ void computeAll(benchmark::State& state) {
 BENCHMARK(computeAll)->Arg(500)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void honestBacktestOnly(benchmark::State& state) {
-    const Table table = draws(static_cast<int>(state.range(0)));
+    const Table table = test::madeUpDrawRows(static_cast<int>(state.range(0)));
     SilentMessages messages;
     for (auto _ : state) {
         HonestBacktest backtest = honestBacktest("独胆定1码", 3, table, messages);

@@ -4,19 +4,16 @@
 // notice switches and a desktop without a tray.
 #include "tests/shell/window_test_registry.h"
 
-#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "shell/app_state.h"
 #include "shell/notice_settings.h"
 #include "shell/qt_client.h"
-#include "shell/qt_event_pump.h"
 #include "shell/statistics_chart.h"
 #include "shell/statistics_window.h"
 #include "stats/statistics_report.h"
+#include "tests/shell/window_client_under_test.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
-#include "updater/process_starter.h"
-#include "updater/updater_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,39 +45,6 @@ class SilentMessages final : public MessageBoxes {
 public:
     void showMessage(std::string_view) override {}
     bool askOkCancel(std::string_view) override { return false; }
-};
-
-// The client as main() builds it, against the test's k3drawd, with recorded message boxes.
-class StartedClient {
-public:
-    StartedClient(const QString& folder, const std::string& initUrl)
-        : m_platform{m_clock,
-                     m_messages,
-                     m_events,
-                     m_files,
-                     m_processes,
-                     {},
-                     folder.toStdString(),
-                     InitEndpoints{initUrl, closedInitUrl()}} {
-        m_state = std::make_unique<AppState>(m_platform);
-        m_state->setProductProfile(thisBuildProfile(m_messages));
-        m_client = std::make_unique<QtClient>(*m_state);
-    }
-
-    bool start() { return m_client->onMainWindowCreated(); }
-    AppState& state() { return *m_state; }
-    QtClient& client() { return *m_client; }
-    const std::vector<std::string>& messages() const { return m_messages.messages(); }
-
-private:
-    SystemClock m_clock;
-    RecordingMessageBoxes m_messages;
-    QtEventPump m_events;
-    DiskUpdaterFiles m_files;
-    SpawnProcessStarter m_processes;
-    AppPlatform m_platform;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<QtClient> m_client;
 };
 
 QString cell(QTableWidget* table, int row, int column) {
@@ -292,7 +256,7 @@ private:
             qWarning("%s", m_drawd->error().c_str());
             return false;
         }
-        m_client = std::make_unique<StartedClient>(m_folder->path(), m_drawd->initUrl());
+        m_client = std::make_unique<ClientUnderTest>(m_folder->path(), m_drawd->initUrl(), closedInitUrl());
         if (m_client->start()) return true;
         qWarning("the client did not start: %s",
                  m_client->messages().empty() ? "no message" : m_client->messages().front().c_str());
@@ -313,7 +277,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_previousDirectory;
     std::unique_ptr<DrawdProcess> m_drawd;
-    std::unique_ptr<StartedClient> m_client;
+    std::unique_ptr<ClientUnderTest> m_client;
 };
 
 K3_WINDOW_TEST(WindowStatisticsTest);

@@ -2,6 +2,7 @@
 // for byte, and the figures count that plan's rows.
 #include "stats/honest_backtest.h"
 
+#include "tests/support/made_up_draws.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,24 +27,6 @@ public:
         return false;
     }
 };
-
-// count draws, newest first, 82 a day from 2026-12-01, dice and seeds from a fixed sequence.
-Table madeUpDraws(int count) {
-    Table oldestFirst;
-    uint32_t state = 12345;
-    auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) & 0x7fff;
-    };
-    for (int i = 0; i < count; ++i) {
-        char period[32];
-        std::snprintf(period, sizeof period, "202612%02d%03d", 1 + i / 82, 1 + i % 82);
-        const std::string numbers = std::to_string(1 + next() % 6) + "," + std::to_string(1 + next() % 6) +
-                                    "," + std::to_string(1 + next() % 6);
-        oldestFirst.push_back({"jl", period, "2026-12-01 08:40:00", numbers, std::to_string(1 + next())});
-    }
-    return Table(oldestFirst.rbegin(), oldestFirst.rend());
-}
 
 void writeTable(const std::string& path, const Table& table) {
     std::ofstream file(path, std::ios::binary);
@@ -82,7 +65,7 @@ class SameAsK3replay : public ::testing::TestWithParam<BacktestCase> {};
 
 TEST_P(SameAsK3replay, PlanBoxAndFigures) {
     const BacktestCase& params = GetParam();
-    const Table table = madeUpDraws(params.draws);
+    const Table table = test::madeUpDrawRows(params.draws);
     test::TempDir folder;
     const std::string file = folder.file("draws.txt");
     writeTable(file, table);
@@ -111,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Plans, SameAsK3replay,
 
 TEST(HonestBacktest, RepeatsForTheSameDraws) {
     NoMessages messages;
-    const Table table = madeUpDraws(150);
+    const Table table = test::madeUpDrawRows(150);
     const HonestBacktest first = honestBacktest("独胆定1码", 3, table, messages);
     const HonestBacktest second = honestBacktest("独胆定1码", 3, table, messages);
     EXPECT_EQ(first.planBox, second.planBox);
@@ -119,7 +102,7 @@ TEST(HonestBacktest, RepeatsForTheSameDraws) {
 
 TEST(HonestBacktest, UnknownPlanGivesNoFiguresAndSaysWhy) {
     NoMessages messages;
-    const HonestBacktest backtest = honestBacktest("不是计划", 3, madeUpDraws(60), messages);
+    const HonestBacktest backtest = honestBacktest("不是计划", 3, test::madeUpDrawRows(60), messages);
     EXPECT_FALSE(backtest.figures);
     EXPECT_EQ(backtest.error, "not a plan spec the plan engine knows: 不是计划");
 }
