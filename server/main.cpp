@@ -57,15 +57,11 @@ sigset_t stopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const k3::OptionsResult parsed = k3::parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) {
-        return fail(parsed.error + "\n" + k3::serverUsage());
+    const k3::OptionsResult parsed = k3::parseServerOptions(k3::argumentsOf(argc, argv));
+    if (parsed.stop) {
+        return k3::finish(*parsed.stop);
     }
     const k3::ServerOptions& options = *parsed.options;
-    if (options.help) {
-        std::cout << k3::serverUsage();
-        return 0;
-    }
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 

@@ -15,7 +15,7 @@ TrayNotices::TrayNotices(QObject* parent) : QObject(parent), m_menu(std::make_un
     m_menu->addAction(QStringLiteral("统计"), this, &TrayNotices::statisticsRequested);
     m_menu->addAction(QStringLiteral("显示主窗口"), this, &TrayNotices::mainWindowRequested);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-    m_icon = new QSystemTrayIcon(QIcon(QStringLiteral(":/assets/tray.png")), this);
+    m_icon = new QSystemTrayIcon(QIcon(QStringLiteral(":/assets/icon_48.png")), this);
     m_icon->setContextMenu(m_menu.get());
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)

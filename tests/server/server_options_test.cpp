@@ -23,7 +23,7 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
                             "--public-url", "https://draws.example.org/k3", "--offer-version", "1.5",
                             "--offer-file", "/srv/k3-1.5.bin", "--link", "充值=https://pay.example.org/?a=b",
                             "--link", "帮助=http://help.example.org/", "--quiet"});
-    ASSERT_TRUE(result.options) << result.error;
+    ASSERT_TRUE(result.options) << result.stop->error;
     const ServerOptions& options = *result.options;
     EXPECT_EQ(options.host, "0.0.0.0");
     EXPECT_EQ(options.port, 8080);
@@ -78,13 +78,28 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
     for (const auto& arguments : cases) {
         const OptionsResult result = parseServerOptions(arguments);
         EXPECT_FALSE(result.options) << arguments.front();
-        EXPECT_FALSE(result.error.empty()) << arguments.front();
+        ASSERT_TRUE(result.stop) << arguments.front();
+        EXPECT_EQ(result.stop->exitStatus, 2) << arguments.front();
+        EXPECT_TRUE(result.stop->error.starts_with("k3drawd: ")) << result.stop->error;
     }
 }
 
-TEST(ServerOptionsTest, HelpIsAskedFor) {
-    EXPECT_TRUE(parseServerOptions({"--help"}).options->help);
-    EXPECT_NE(serverUsage().find("--offer-version"), std::string::npos);
+TEST(ServerOptionsTest, HelpListsTheOptions) {
+    const OptionsResult result = parseServerOptions({"--help"});
+    ASSERT_TRUE(result.stop);
+    EXPECT_EQ(result.stop->exitStatus, 0);
+    for (const char* option : {"--listen", "--db", "--interval", "--public-url", "--offer-version",
+                               "--offer-file", "--link", "--quiet", "--version"}) {
+        EXPECT_NE(result.stop->output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(ServerOptionsTest, BothFormsOfAValue) {
+    const OptionsResult result = parseServerOptions({"--listen=127.0.0.1:0", "--db", "x.db", "--interval=5"});
+    ASSERT_TRUE(result.options) << result.stop->error;
+    EXPECT_EQ(result.options->port, 0);
+    EXPECT_EQ(result.options->databasePath, "x.db");
+    EXPECT_EQ(result.options->intervalSeconds, 5);
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ protected:
     }
 
     // The application state as the program makes it, with the window's side replaced.
-    void makeState(InitEndpoints endpoints) {
+    void makeState(InitEndpoints endpoints, std::string_view updaterImage = kUpdaterImage) {
         state =
-            std::make_unique<AppState>(AppPlatform{clock, messages, events, files, processes, kUpdaterImage,
+            std::make_unique<AppState>(AppPlatform{clock, messages, events, files, processes, updaterImage,
                                                    folder.path().string(), std::move(endpoints)});
         state->setProductProfile(thisBuildProfile(messages));
         state->attachWindow(WindowParts{view, planBox, splash});
@@ -139,6 +139,18 @@ TEST_F(StartupTest, AcceptedUpdateStartsTheUpdaterAndStopsTheStart) {
     EXPECT_EQ(files.files.at(state->updaterPath), kUpdaterImage);
     ASSERT_EQ(processes.lastArguments.size(), 5u);
     EXPECT_EQ(processes.lastArguments[2], "1.5");
+}
+
+TEST_F(StartupTest, ABuildWithoutAnUpdaterNeitherAsksNorWritesOne) {
+    const fs::path offered = folder.path() / "client-1.5";
+    std::ofstream(offered) << "new client";
+    startService({"--offer-version", "1.5", "--offer-file", offered.string()});
+    makeState({drawd->initUrl(), closedInitUrl()}, {});
+    messages.setAnswer(true);
+    EXPECT_TRUE(state->startupFacade().prepare(planBox));
+    EXPECT_TRUE(messages.questions().empty());
+    EXPECT_TRUE(processes.started.empty());
+    EXPECT_FALSE(files.files.contains(state->updaterPath));
 }
 
 TEST_F(StartupTest, TheSameVersionGoesOnWithoutAQuestion) {
