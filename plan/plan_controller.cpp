@@ -21,9 +21,13 @@ void PlanController::initialise(PlanView& view, std::string_view planName) {
 }
 
 void PlanController::onNewDraw(const DrawRecord& draw) {
+    applyNewDraw(draw);
+    refreshPlanView();
+}
+
+void PlanController::applyNewDraw(const DrawRecord& draw) {
     const auto seed = static_cast<int32_t>(m_clock.millisecondsSinceStart());
     m_manager.processDraw(draw.period, draw.numbers, seed, "");
-    refreshPlanView();
 }
 
 void PlanController::refreshPlanView() {

@@ -9,5 +9,6 @@ add_library(k3_shell_core
   app_init_controller.cpp
   app_start_controller.cpp
   startup_facade.cpp
+  notice_settings.cpp
 )
-target_link_libraries(k3_shell_core PUBLIC k3_service k3_update k3_draws k3_plan_controller k3_platform k3_common)
+target_link_libraries(k3_shell_core PUBLIC k3_service k3_update k3_draws k3_plan_controller k3_stats k3_platform k3_common)

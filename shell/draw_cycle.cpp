@@ -31,6 +31,7 @@ void DrawCycle::onCountdownTick() {
     m_parts.planController.onNewDraw(draw);
     m_parts.drawHistory.insertNewest(draw);
     m_parts.presenter.addHistoryRow(draw.period, draw.numbers);
+    if (m_listener) m_listener(draw);
 }
 
 bool DrawCycle::loadStartDraws(std::string_view advertAddress) {

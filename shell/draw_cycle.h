@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "draws/draw_history.h"
@@ -46,11 +47,16 @@ public:
     // Replaces the history with exactly count records; false, with a message, when the service
     // failed (the history is then unchanged).
     bool loadHistory(int32_t count);
+    // Told of each new draw once the labels, the plan, the history and the list show it.
+    void setNewDrawListener(std::function<void(const DrawRecord&)> listener) {
+        m_listener = std::move(listener);
+    }
 
 private:
     void showDraw(const DrawRecord& draw);
 
     DrawCycleParts m_parts;
+    std::function<void(const DrawRecord&)> m_listener;
 };
 
 }  // namespace k3

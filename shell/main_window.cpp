@@ -131,6 +131,10 @@ void MainWindow::createTitleBar(const QString& productName) {
     m_title = transparentLabel(this, "透明标签_窗口标题", productName, 9, 4, 806, 24, 15);
     // The title area moves the window, so the label lets mouse presses through.
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* statistics =
+        imageButton(this, "图形按钮_统计", QStringLiteral(":/assets/button_statistics.png"), 916, 0);
+    statistics->setToolTip(QStringLiteral("统计"));
+    connect(statistics, &QPushButton::clicked, this, &MainWindow::statisticsClicked);
     auto* minimise = imageButton(this, "图形按钮2", QStringLiteral(":/assets/button_minimise.png"), 944, 0);
     auto* close = imageButton(this, "图形按钮1", QStringLiteral(":/assets/button_close.png"), 972, 0);
     connect(minimise, &QPushButton::clicked, this, &QWidget::showMinimized);

@@ -1,7 +1,7 @@
 # The window tests: QtTest classes in one executable on the offscreen platform, the whole client
 # against a real draw service among them; each class is its own CTest test.
 set(K3_WINDOW_TEST_CLASSES WindowLayoutTest WindowHtmlViewTest WindowSplashTest WindowClientTest
-  WindowLinkBarTest WindowMessageBoxesTest)
+  WindowLinkBarTest WindowMessageBoxesTest WindowStatisticsTest)
 add_executable(shell_window_tests
   window_main.cpp
   window_layout_test.cpp
@@ -11,8 +11,10 @@ add_executable(shell_window_tests
   window_message_boxes_test.cpp
   window_url_catcher.h
   window_client_test.cpp
+  window_client_under_test.h
   window_proxy.cpp
   ${CMAKE_SOURCE_DIR}/tests/service/loopback_server.cpp
+  window_statistics_test.cpp
 )
 set_target_properties(shell_window_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(shell_window_tests PRIVATE

@@ -10,6 +10,7 @@
 #include "shell/qt_client.h"
 #include "shell/qt_event_pump.h"
 #include "shell/settings_file.h"
+#include "tests/shell/window_client_under_test.h"
 #include "tests/shell/window_proxy.h"
 #include "tests/shell/window_url_catcher.h"
 #include "tests/support/closed_init_url.h"
@@ -47,57 +48,9 @@ namespace k3::test {
 
 namespace {
 
-const std::string kProductName = "澜星吉林快三平刷独胆计划";
 const QString kSettingsFile = QStringLiteral("配置.ini");
 const QString kDrawDue = QStringLiteral("正在开奖……");
 constexpr int kDrawWaitMilliseconds = 30000;
-
-// The client as main() builds it, with recorded message boxes and endpoints of the test's
-// choosing.
-class ClientUnderTest {
-public:
-    // betPlanName makes the client one of a product of the family sold by bet count.
-    ClientUnderTest(const QString& folder, const std::string& primaryUrl, const std::string& fallbackUrl,
-                    const std::string& betPlanName = {})
-        : m_platform{m_clock,
-                     m_messages,
-                     m_events,
-                     m_files,
-                     m_processes,
-                     {},
-                     folder.toStdString(),
-                     InitEndpoints{primaryUrl, fallbackUrl}} {
-        m_state = std::make_unique<AppState>(m_platform);
-        m_state->setProductProfile(betPlanName.empty()
-                                       ? thisBuildProfile(m_messages)
-                                       : makeProductProfile(kProductName, kProductName, 2113, betPlanName,
-                                                            "1.41", "", false, m_messages));
-        m_client = std::make_unique<QtClient>(*m_state);
-    }
-
-    bool start() { return m_client->onMainWindowCreated(); }
-
-    AppState& state() { return *m_state; }
-    MainWindow& window() { return m_client->window(); }
-    QtClient& client() { return *m_client; }
-    const std::vector<std::string>& messages() const { return m_messages.messages(); }
-
-    QLabel* label(const char* name) { return window().findChild<QLabel*>(QString::fromUtf8(name)); }
-    QPushButton* button(const char* name) {
-        return window().findChild<QPushButton*>(QString::fromUtf8(name));
-    }
-    QString topPeriod() { return window().historyList()->topLevelItem(0)->text(0); }
-
-private:
-    SystemClock m_clock;
-    RecordingMessageBoxes m_messages;
-    QtEventPump m_events;
-    DiskUpdaterFiles m_files;
-    SpawnProcessStarter m_processes;
-    AppPlatform m_platform;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<QtClient> m_client;
-};
 
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject {
