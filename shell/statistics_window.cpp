@@ -2,7 +2,7 @@
 // from the feed, longer histories from a worker thread.
 #include "shell/statistics_window.h"
 
-#include "shell/replacing_file.h"
+#include "platform/replacing_file.h"
 #include "shell/statistics_chart.h"
 #include "stats/csv_export.h"
 

@@ -155,12 +155,12 @@ tcp::endpoint serverOf(const std::string& url) {
 
 int main(int argc, char** argv) {
     using namespace k3::bench;
-    std::string error;
-    const std::optional<LoadOptions> options = parseLoadOptions({argv + 1, argv + argc}, error);
-    if (!options) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+    const std::variant<LoadOptions, k3::CommandLineStop> parsed =
+        parseLoadOptions(k3::argumentsOf(argc, argv));
+    if (const auto* stop = std::get_if<k3::CommandLineStop>(&parsed)) {
+        return k3::finish(*stop);
     }
+    const LoadOptions* options = &std::get<LoadOptions>(parsed);
     Run run{*options, serverOf(options->url), Clock::now() + kWarmUp,
             Clock::now() + kWarmUp + std::chrono::seconds(options->seconds)};
     const size_t loops = std::max(1u, std::thread::hardware_concurrency());

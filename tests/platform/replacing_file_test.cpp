@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Names, StaleTemporaryNameTest,
                                            NameCase{"FiveCharacters", ".配置.ini.tmp-a1B2c", false},
                                            NameCase{"SevenCharacters", ".配置.ini.tmp-a1B2c3d", false},
                                            NameCase{"NotLettersOrDigits", ".配置.ini.tmp-a1B_c3", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(StaleTemporaryTest, ALinkWithATemporarysNameIsLeftAlone) {
     const test::TempDir scratch;
