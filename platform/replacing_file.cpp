@@ -24,7 +24,11 @@ constexpr std::size_t kUniqueLength = 6;
 
 // A dot in front keeps the temporary file out of the user's sight.
 std::string temporaryPrefix(const fs::path& target) {
-    return "." + target.filename().string() + std::string(kTemporaryMarker);
+    // Appended piece by piece: GCC 12 at -O3 takes "." + name for an overlapping copy.
+    std::string prefix(".");
+    prefix += target.filename().string();
+    prefix += kTemporaryMarker;
+    return prefix;
 }
 
 fs::path folderOf(const fs::path& target) {
