@@ -2,8 +2,8 @@
 # k3drawd beside nginx on this machine, all on 127.0.0.1: wrk drives newest-period probes at 16,
 # 256 and 1,024 keep-alive connections against k3drawd and against nginx serving a static file
 # of the same bytes; k3drawd_load drives named calls (handshake and "newestdraw") at 16, 256 and
-# 1,024 clients; then 2,000 slow connections (half a request each) are held open on each server
-# while single probes are timed. nginx (Debian package nginx-light or nginx) is the ceiling of
+# 1,024 clients; then 2,000 slow connections (half a request each, from 127.0.0.2 and 127.0.0.3)
+# are held open on each server while single probes are timed. nginx (Debian package nginx-light or nginx) is the ceiling of
 # what this machine serves for the probe.
 #
 #   bench/server/compare_nginx.sh [BUILD_DIR] [SECONDS]
@@ -93,8 +93,9 @@ slow_probe() {
 import socket, sys, time
 host, port = sys.argv[1].rsplit(":", 1)[0].split("//")[1], int(sys.argv[1].rsplit(":", 1)[1])
 slow = []
-for _ in range(int(sys.argv[2])):
-    s = socket.create_connection((host, port), timeout=5)
+for i in range(int(sys.argv[2])):
+    # From two other loopback addresses, each under k3drawd's cap per address.
+    s = socket.create_connection((host, port), timeout=5, source_address=("127.0.0.%d" % (2 + i % 2), 0))
     s.sendall(b"GET /newphase HTTP/1.1\r\nHost:")
     slow.append(s)
 time.sleep(0.5)
