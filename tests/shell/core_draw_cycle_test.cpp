@@ -6,6 +6,7 @@
 
 #include "core_fakes.h"
 #include "plan/plan_manager.h"
+#include "tests/support/recording_message_boxes.h"
 
 namespace k3 {
 namespace {
@@ -76,7 +77,7 @@ protected:
     LoggingPlanView planBox{log};
     ScriptedDrawService service;
     FakeClock clock{1000, 16, kNoon};
-    RecordingMessageBoxes messages;
+    test::RecordingMessageBoxes messages;
     CountingEventPump events;
     DrawSource source{service, clock};
     MainPresenter presenter;

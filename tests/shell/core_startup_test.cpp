@@ -8,6 +8,7 @@
 #include "shell/app_init_controller.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
+#include "tests/support/recording_message_boxes.h"
 #include "tests/support/temp_dir.h"
 #include "updater/updater_launch.h"
 
@@ -53,7 +54,7 @@ protected:
     test::TempDir folder;
     std::unique_ptr<DrawdProcess> drawd;
     SystemClock clock;
-    RecordingMessageBoxes messages{false};
+    test::RecordingMessageBoxes messages{false};
     CountingEventPump events;
     MemoryUpdaterFiles files;
     RecordingProcessStarter processes;
