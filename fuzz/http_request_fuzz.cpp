@@ -44,7 +44,10 @@ void checkRequest(const HttpRequest& request, const TransportLimits& limits) {
         fuzz::require(request.header(name).data() != nullptr, "every header is found by its name");
         headerBytes += name.size() + value.size();
     }
-    fuzz::require(headerBytes <= limits.maxHeaderBytes, "the header is within its limit");
+    // The trailer of a chunked body joins the header fields; it is held to the room for unparsed
+    // bytes rather than to the header's limit.
+    fuzz::require(headerBytes <= limits.maxHeaderBytes + maxUnparsedBytes(limits),
+                  "the header and the trailer are within their limits");
 }
 
 }  // namespace
