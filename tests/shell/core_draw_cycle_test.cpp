@@ -11,10 +11,10 @@
 namespace k3 {
 namespace {
 
-using testing::EventLog;
-using testing::LoggingPlanView;
-using testing::RecordingMainView;
-using testing::ScriptedDrawService;
+using test::EventLog;
+using test::LoggingPlanView;
+using test::RecordingMainView;
+using test::ScriptedDrawService;
 
 const int64_t kNoon = *parseDateTimeAsUtc("2026-12-10 12:00:00") - 8 * 3600;
 constexpr const char* kPlan = "独胆定1码";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/recording_process_starter.h"
 #include "tests/support/temp_dir.h"
 #include "tests/updater/fake_updater_parts.h"
 

@@ -9,6 +9,7 @@
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/recording_process_starter.h"
 #include "tests/support/temp_dir.h"
 #include "tests/updater/download_routes.h"
 #include "tests/updater/fake_updater_parts.h"
