@@ -2,6 +2,7 @@
 // that refuses oversized requests before reading them.
 #include "server/draw_server.h"
 
+#include "server/admin_endpoint.h"
 #include "server/draw_feed.h"
 #include "server/draw_functions.h"
 #include "server/draw_pages.h"
@@ -10,6 +11,8 @@
 
 #include <httplib.h>
 #include <sys/socket.h>
+
+#include <thread>
 
 namespace k3 {
 namespace {
@@ -110,12 +113,41 @@ void DrawServer::route(const OfferedFile& offer) {
         response.set_header("Content-Disposition", "attachment; filename=\"" + offer.name + "\"");
         response.set_content(offer.content, "application/octet-stream");
     });
-    // An oversized body is refused before it is read; the caller still gets a protocol reply.
-    m_http->set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.status == 413) {
+    if (m_admin) {
+        routeAdmin();
+    }
+    // An oversized body is refused before it is read; the caller still gets a reply of the
+    // kind it asked for.
+    m_http->set_error_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (response.status != 413) {
+            return;
+        }
+        if (AdminEndpoint::isAdminTarget(request.path)) {
+            const AdminReply reply = AdminEndpoint::tooLarge();
+            response.set_content(reply.body, reply.contentType);
+        } else {
             response.set_content(errorReply(ServiceError::MalformedRequest), kJsonType);
         }
     });
+}
+
+void DrawServer::routeAdmin() {
+    const auto admin = [this](const httplib::Request& request, httplib::Response& response) {
+        const AdminReply reply =
+            m_admin->answer({request.method, request.target, request.get_header_value("Authorization"),
+                             request.get_header_value("Content-Type"), request.body});
+        // Each connection has its own worker here, so waiting holds no one else up.
+        std::this_thread::sleep_for(reply.delay);
+        response.status = reply.status;
+        for (const auto& [name, value] : reply.headers) {
+            response.set_header(name, value);
+        }
+        response.set_content(reply.body, reply.contentType);
+    };
+    m_http->Get("/admin/.*", admin);
+    m_http->Post("/admin/.*", admin);
+    m_http->Put("/admin/.*", admin);
+    m_http->Delete("/admin/.*", admin);
 }
 
 }  // namespace k3

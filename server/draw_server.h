@@ -1,5 +1,6 @@
 // The HTTP side of the draw service: the protocol on its POST endpoints, the newest-period
-// probe, the pages and the update download, with limits against oversized and slow requests.
+// probe, the pages, the update download and, when enabled, the admin endpoints, with limits
+// against oversized and slow requests.
 #pragma once
 
 #include "server/init_data.h"
@@ -14,6 +15,7 @@ class Server;
 
 namespace k3 {
 
+class AdminEndpoint;
 class CallKeyRegistry;
 class Clock;
 class DrawFeed;
@@ -34,6 +36,8 @@ public:
 
     // The port bound (a free one for port 0), or nullopt when the address cannot be used.
     std::optional<int> bind(const std::string& host, int port);
+    // Serves the admin endpoints too; before serve().
+    void enableAdmin(AdminEndpoint& admin) { m_admin = &admin; }
     // Serves the bound address until stop(); init holds the public address and the offer.
     void serve(const InitSettings& init, OfferedFile offer);
     void stop();
@@ -41,6 +45,7 @@ public:
 
 private:
     void route(const OfferedFile& offer);
+    void routeAdmin();
 
     DrawFeed& m_feed;
     CallKeyRegistry& m_keys;
@@ -48,6 +53,7 @@ private:
     Clock& m_clock;
     std::unique_ptr<httplib::Server> m_http;
     std::unique_ptr<ProtocolEndpoint> m_endpoint;
+    AdminEndpoint* m_admin = nullptr;
     int m_listenSocket = -1;  // the socket of the last bind attempt
 };
 

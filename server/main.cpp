@@ -1,7 +1,12 @@
-// k3drawd: the draw service. Draws on the daily timetable (or every few seconds for
-// demonstrations), keeps them in SQLite and serves them over the client's protocol.
+// k3drawd: the draw service. Random draws on the daily timetable (or every few seconds for
+// demonstrations), or the official results fed in by an operator; keeps them in SQLite and
+// serves them over the client's protocol. "k3drawd import|add" feed the database.
 #include "platform/clock.h"
+#include "server/admin_endpoint.h"
+#include "server/admin_token.h"
 #include "server/call_key_registry.h"
+#include "server/draw_commands.h"
+#include "server/draw_intake.h"
 #include "server/draw_feed.h"
 #include "server/draw_schedule.h"
 #include "server/draw_server.h"
@@ -57,7 +62,12 @@ sigset_t stopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const k3::OptionsResult parsed = k3::parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (k3::isDrawCommand(arguments)) {
+        k3::SystemClock clock;
+        return k3::runDrawCommand(arguments, clock, std::cout, std::cerr);
+    }
+    const k3::OptionsResult parsed = k3::parseServerOptions(arguments);
     if (!parsed.options) {
         return fail(parsed.error + "\n" + k3::serverUsage());
     }
@@ -74,6 +84,11 @@ int main(int argc, char** argv) {
         return fail("cannot read the offered file " + options.offerFile);
     }
     std::string error;
+    std::optional<std::string> adminToken;
+    if (!options.adminTokenFile.empty() &&
+        !(adminToken = k3::readAdminToken(options.adminTokenFile, error))) {
+        return fail(error);
+    }
     const std::unique_ptr<k3::DrawStore> store = k3::DrawStore::open(options.databasePath, error);
     if (!store) {
         return fail(error);
@@ -81,12 +96,22 @@ int main(int argc, char** argv) {
     k3::SystemClock clock;
     k3::SystemRandom random;
     const k3::DrawSchedule schedule(clock, options.intervalSeconds);
-    k3::DrawFeed feed(*store, schedule, random, clock);
+    k3::DrawFeed feed(*store, schedule, random, clock, options.source);
     if (!feed.start(error)) {
         return fail(error);
     }
     k3::CallKeyRegistry keys;
     k3::DrawServer server(feed, keys, random, clock);
+    k3::DrawIntake intake(*store, schedule, clock);
+    std::optional<k3::AdminEndpoint> admin;
+    if (adminToken) {
+        admin.emplace(feed, intake, clock, *adminToken, [&options](const std::string& note) {
+            if (!options.quiet) {
+                std::cerr << "k3drawd: " << note << "\n";
+            }
+        });
+        server.enableAdmin(*admin);
+    }
     const std::optional<int> port = server.bind(options.host, options.port);
     if (!port) {
         return fail("cannot listen on " + hostForUrl(options.host) + ":" + std::to_string(options.port) +
@@ -120,8 +145,9 @@ int main(int argc, char** argv) {
         }
     });
     ticker.start();
-    std::cout << "k3drawd listening on " << address << "/ (newest period " << feed.newestPeriod() << ")"
-              << std::endl;
+    const std::string newest = feed.newestPeriod();
+    std::cout << "k3drawd listening on " << address << "/ ("
+              << (newest.empty() ? "no draws yet" : "newest period " + newest) << ")" << std::endl;
     server.serve(init, *offer);
     served = true;
     ticker.stop();

@@ -1,6 +1,8 @@
 // Options with a value are read by a table of readers; validation happens as they are read.
 #include "server/server_options.h"
 
+#include "server/draw_commands.h"
+
 #include <functional>
 #include <map>
 
@@ -64,6 +66,14 @@ bool readUrl(const std::string& text, std::string& target) {
     return true;
 }
 
+bool readSource(const std::string& text, ServerOptions& options) {
+    if (text != "random" && text != "feed") {
+        return false;
+    }
+    options.source = text == "feed" ? DrawOrigin::Feed : DrawOrigin::Random;
+    return true;
+}
+
 bool readText(const std::string& text, std::string& target) {
     target = text;
     return !text.empty();
@@ -81,6 +91,9 @@ const std::map<std::string, ValueReader>& valueOptions() {
          [](const std::string& v, ServerOptions& o) { return readText(v, o.offerVersion); }},
         {"--offer-file", [](const std::string& v, ServerOptions& o) { return readText(v, o.offerFile); }},
         {"--link", readLink},
+        {"--source", readSource},
+        {"--admin-token-file",
+         [](const std::string& v, ServerOptions& o) { return readText(v, o.adminTokenFile); }},
     };
     return readers;
 }
@@ -114,6 +127,13 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
     if (options.offerVersion.empty() != options.offerFile.empty()) {
         return {std::nullopt, "--offer-version and --offer-file go together"};
     }
+    const bool fed = options.source == DrawOrigin::Feed;
+    if (fed && options.intervalSeconds > 0) {
+        return {std::nullopt, "--interval is for random draws; fed draws follow the daily timetable"};
+    }
+    if (!fed && !options.adminTokenFile.empty()) {
+        return {std::nullopt, "--admin-token-file needs --source feed"};
+    }
     return {options, ""};
 }
 
@@ -123,13 +143,18 @@ std::string serverUsage() {
            "  --listen HOST:PORT     address to listen on (default 127.0.0.1:19200; port 0 picks a free "
            "one)\n"
            "  --db PATH              SQLite database (default k3drawd.sqlite3)\n"
-           "  --interval SECONDS     draw every SECONDS seconds instead of the daily timetable\n"
+           "  --source random|feed   random draws for demonstrations (default), or the official\n"
+           "                         results fed in by import, add or the admin endpoints\n"
+           "  --admin-token-file PATH  with feed: POST /admin/draw and GET /admin/draws, for\n"
+           "                         callers with \"Authorization: Bearer <the file's token>\"\n"
+           "  --interval SECONDS     random draws every SECONDS seconds instead of the daily timetable\n"
            "  --public-url URL       base address written into the init reply (default http://HOST:PORT)\n"
            "  --offer-version V      offer version V as an update ...\n"
            "  --offer-file PATH      ... with this file, served under /download/NAME\n"
            "  --link NAME=URL        a link of the link bar (repeatable, in order)\n"
            "  --quiet                no log line for each new draw\n"
-           "  --help                 this text\n";
+           "  --help                 this text\n\n" +
+           drawCommandsUsage();
 }
 
 }  // namespace k3

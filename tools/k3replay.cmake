@@ -2,7 +2,6 @@
 if(TARGET k3_plan_controller)
   add_library(k3_replay
     k3replay/replay_options.cpp
-    k3replay/history_file.cpp
     k3replay/replay_run.cpp
   )
   target_link_libraries(k3_replay PUBLIC k3_plan_controller k3_common)
