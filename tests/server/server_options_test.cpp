@@ -15,6 +15,17 @@ TEST(ServerOptionsTest, DefaultsServeTheClientsFallbackEndpoint) {
     EXPECT_TRUE(result.options->publicUrl.empty());
     EXPECT_TRUE(result.options->links.empty());
     EXPECT_FALSE(result.options->quiet);
+    EXPECT_EQ(result.options->source, DrawOrigin::Random);
+    EXPECT_TRUE(result.options->adminTokenFile.empty());
+}
+
+TEST(ServerOptionsTest, AFedServiceMayHaveAnAdminToken) {
+    const OptionsResult result =
+        parseServerOptions({"--source", "feed", "--admin-token-file", "/etc/k3drawd/token"});
+    ASSERT_TRUE(result.options) << result.error;
+    EXPECT_EQ(result.options->source, DrawOrigin::Feed);
+    EXPECT_EQ(result.options->adminTokenFile, "/etc/k3drawd/token");
+    EXPECT_EQ(parseServerOptions({"--source", "random"}).options->source, DrawOrigin::Random);
 }
 
 TEST(ServerOptionsTest, EveryOptionIsRead) {
@@ -74,6 +85,10 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--link", "a=http://x/", "--link", "a=http://y/"},
         {"--offer-version", "1.5"},
         {"--offer-file", "/srv/k3.bin"},
+        {"--source", "official"},
+        {"--source", "feed", "--interval", "5"},
+        {"--admin-token-file", "/etc/k3drawd/token"},
+        {"--source", "feed", "--admin-token-file", ""},
     };
     for (const auto& arguments : cases) {
         const OptionsResult result = parseServerOptions(arguments);
@@ -85,6 +100,7 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
 TEST(ServerOptionsTest, HelpIsAskedFor) {
     EXPECT_TRUE(parseServerOptions({"--help"}).options->help);
     EXPECT_NE(serverUsage().find("--offer-version"), std::string::npos);
+    EXPECT_NE(serverUsage().find("k3drawd import"), std::string::npos);
 }
 
 }  // namespace
