@@ -64,6 +64,9 @@ int DrawFeed::advance() {
 }
 
 int DrawFeed::refresh() {
+    if (m_origin != DrawOrigin::Feed) {
+        return 0;
+    }
     std::scoped_lock lock(m_advanceMutex);
     const std::vector<StoredDraw> latest = m_store.latest(1);
     {

@@ -32,8 +32,8 @@ public:
     // With random draws: makes every draw due by now; the number made (0 also when the store
     // refused them). Fed: refresh().
     int advance();
-    // Takes the newest stored draw when it differs from the one held (a new period or corrected
-    // numbers, written by this process or another); 1 when it did, else 0.
+    // Fed: takes the newest stored draw when it differs from the one held (a new period or
+    // corrected numbers, written by this process or another); 1 when it did, else 0.
     int refresh();
 
     // The latest draw and the coming one (extra, period and scheduled time only). Before the

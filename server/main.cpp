@@ -127,8 +127,14 @@ int main(int argc, char** argv) {
                                 options.links.empty() ? k3::defaultLinks(publicUrl) : options.links};
 
     k3::DrawTicker ticker(feed, [&](int made) {
-        if (!options.quiet) {
-            const k3::DrawStatus status = feed.status();
+        if (options.quiet) {
+            return;
+        }
+        const k3::DrawStatus status = feed.status();
+        if (options.source == k3::DrawOrigin::Feed) {
+            std::cerr << "k3drawd: newest draw now " << status.last.period << " " << status.last.numbers
+                      << "\n";
+        } else {
             std::cerr << "k3drawd: " << made << " new draw(s), latest " << status.last.period << " "
                       << status.last.numbers << "\n";
         }
