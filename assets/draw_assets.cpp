@@ -180,11 +180,47 @@ QImage drawSplash() {
     return image;
 }
 
+// The desktop icon: the splash picture's three dice on its night sky, drawn at 256 pixels and
+// scaled down for the smaller sizes.
+QImage drawIcon() {
+    constexpr int kSize = 256;
+    QImage image = blankImage(kSize, kSize);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, kSize, kSize);
+    sky.setColorAt(0, kNight);
+    sky.setColorAt(1, kDeepBlue);
+    painter.setPen(QPen(kGold, 6));
+    painter.setBrush(sky);
+    painter.drawRoundedRect(QRectF(6, 6, kSize - 12, kSize - 12), 44, 44);
+    drawStars(painter, QRect(24, 24, kSize - 48, kSize - 48), 30);
+    painter.scale(kSize / 64.0, kSize / 64.0);
+    const QRectF faces[] = {QRectF(9, 10, 21, 21), QRectF(34, 10, 21, 21), QRectF(21.5, 34, 21, 21)};
+    for (const QRectF& face : faces) drawDieFace(painter, face);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 40, 40));
+    painter.drawEllipse(faces[0].center(), 3.2, 3.2);
+    painter.setBrush(QColor(30, 30, 30));
+    for (const QPointF& pip : {QPointF(39, 15), QPointF(50, 26)}) painter.drawEllipse(pip, 2.4, 2.4);
+    for (const QPointF& pip : {QPointF(26.5, 39), QPointF(32, 44.5), QPointF(37.5, 50)})
+        painter.drawEllipse(pip, 2.4, 2.4);
+    return image;
+}
+
 bool save(const QImage& image, const QDir& folder, const QString& name) {
     const QString path = folder.filePath(name);
     if (image.save(path, "PNG")) return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
+}
+
+bool saveIcons(const QDir& folder) {
+    const QImage icon = drawIcon();
+    for (const int size : {48, 128, 256}) {
+        const QImage scaled = icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!save(scaled, folder, QStringLiteral("icon_%1.png").arg(size))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -197,6 +233,6 @@ int main(int argc, char** argv) {
                     save(drawWindowButton(true), folder, QStringLiteral("button_close.png")) &&
                     save(drawWindowButton(false), folder, QStringLiteral("button_minimise.png")) &&
                     save(drawCaptionButton(), folder, QStringLiteral("button_caption.png")) &&
-                    save(drawSplash(), folder, QStringLiteral("splash.png"));
+                    save(drawSplash(), folder, QStringLiteral("splash.png")) && saveIcons(folder);
     return ok ? 0 : 1;
 }

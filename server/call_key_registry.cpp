@@ -67,8 +67,9 @@ std::optional<std::string> CallKeyRegistry::taggedKey(const std::string& address
         return std::nullopt;
     }
     const std::deque<Key>& keys = found->second.keys;
-    const auto key = std::lower_bound(keys.begin(), keys.end(), serial->second,
-                                      [](const Key& key, uint64_t wanted) { return key.serial < wanted; });
+    const auto key =
+        std::lower_bound(keys.begin(), keys.end(), serial->second,
+                         [](const Key& candidate, uint64_t wanted) { return candidate.serial < wanted; });
     return key != keys.end() && key->serial == serial->second ? std::optional(key->key) : std::nullopt;
 }
 

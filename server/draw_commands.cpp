@@ -1,56 +1,33 @@
-// Each command reads its own small command line, builds entries and hands them to the intake;
-// a file is checked whole before anything of it is stored.
+// Each command reads its command line, builds entries and hands them to the intake; a file is
+// checked whole before anything of it is stored.
 #include "server/draw_commands.h"
 
 #include "draws/history_file.h"
 #include "server/draw_intake.h"
 #include "server/draw_schedule.h"
 #include "server/draw_store.h"
+#include "tools/command_line.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 
 namespace k3 {
 namespace {
 
 constexpr int kDone = 0;
 constexpr int kRefused = 1;
-constexpr int kBadCommandLine = 2;
-constexpr const char* kDefaultDatabase = "k3drawd.sqlite3";
 
+// What the two commands read from their command lines.
 struct CommandLine {
-    std::map<std::string, std::string> values;  // options with a value
+    std::string db = "k3drawd.sqlite3";
     bool correct = false;
-    std::vector<std::string> operands;
+    std::string file;                   // import
+    std::string period, numbers, time;  // add
 };
 
-// Reads the options the command knows (--db always, --correct always, --time when allowed)
-// and its operands; nullopt with a message otherwise.
-std::optional<CommandLine> readCommandLine(const std::vector<std::string>& arguments,
-                                           const std::set<std::string>& valueOptions, std::string& error) {
-    CommandLine line;
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--correct") {
-            line.correct = true;
-        } else if (valueOptions.contains(argument)) {
-            if (i + 1 == arguments.size()) {
-                error = argument + " needs a value";
-                return std::nullopt;
-            }
-            line.values[argument] = arguments[++i];
-        } else if (argument.size() > 1 && argument.starts_with("-")) {
-            error = "unknown option " + argument;
-            return std::nullopt;
-        } else {
-            line.operands.push_back(argument);
-        }
-    }
-    return line;
-}
+const CLI::Validator kNotEmpty([](const std::string& v) { return v.empty() ? "empty value" : ""; }, "", "");
 
 // The store of the command line's database and the intake that writes to it.
 struct Desk {
@@ -63,9 +40,7 @@ struct Desk {
 };
 
 std::unique_ptr<Desk> openDesk(const CommandLine& line, Clock& clock, std::string& error) {
-    const auto db = line.values.find("--db");
-    std::unique_ptr<DrawStore> store =
-        DrawStore::open(db == line.values.end() ? kDefaultDatabase : db->second, error);
+    std::unique_ptr<DrawStore> store = DrawStore::open(line.db, error);
     return store ? std::make_unique<Desk>(std::move(store), clock) : nullptr;
 }
 
@@ -82,11 +57,7 @@ std::optional<DrawEntry> entryOfLine(const DrawLine& line, std::string& error) {
 }
 
 int runImport(const CommandLine& line, Clock& clock, std::ostream& out, std::ostream& err) {
-    if (line.operands.size() != 1) {
-        err << "k3drawd import: one FILE is needed (- for standard input)\n" << drawCommandsUsage();
-        return kBadCommandLine;
-    }
-    const std::string& file = line.operands.front();
+    const std::string& file = line.file;
     const HistoryText read = readHistoryText(file);
     if (!read.text) {
         err << "k3drawd import: " << read.error << "\n";
@@ -110,7 +81,7 @@ int runImport(const CommandLine& line, Clock& clock, std::ostream& out, std::ost
     const std::unique_ptr<Desk> desk = openDesk(line, clock, error);
     if (!desk) {
         err << "k3drawd import: " << error << "\n";
-        return kBadCommandLine;
+        return kExitBadCommandLine;
     }
     const IntakeReport report = desk->intake.take(entries, line.correct, {"import", "--correct"});
     if (report.problem != IntakeProblem::None) {
@@ -128,19 +99,13 @@ int runImport(const CommandLine& line, Clock& clock, std::ostream& out, std::ost
 }
 
 int runAdd(const CommandLine& line, Clock& clock, std::ostream& out, std::ostream& err) {
-    if (line.operands.size() != 2) {
-        err << "k3drawd add: PERIOD and N,N,N are needed\n" << drawCommandsUsage();
-        return kBadCommandLine;
-    }
     std::string error;
     const std::unique_ptr<Desk> desk = openDesk(line, clock, error);
     if (!desk) {
         err << "k3drawd add: " << error << "\n";
-        return kBadCommandLine;
+        return kExitBadCommandLine;
     }
-    const auto time = line.values.find("--time");
-    DrawEntry entry{line.operands[0], line.operands[1], time == line.values.end() ? "" : time->second, "",
-                    ""};
+    const DrawEntry entry{line.period, line.numbers, line.time, "", ""};
     const IntakeReport report = desk->intake.take({{"", entry}}, line.correct, {"add", "--correct"});
     if (report.problem != IntakeProblem::None) {
         err << "k3drawd add: nothing stored: " << report.error << "\n";
@@ -172,14 +137,31 @@ bool isDrawCommand(const std::vector<std::string>& arguments) {
 int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std::ostream& out,
                    std::ostream& err) {
     const bool isImport = arguments.front() == "import";
-    std::string error;
-    const std::optional<CommandLine> line = readCommandLine(
-        arguments, isImport ? std::set<std::string>{"--db"} : std::set<std::string>{"--db", "--time"}, error);
-    if (!line) {
-        err << "k3drawd " << arguments.front() << ": " << error << "\n" << drawCommandsUsage();
-        return kBadCommandLine;
+    CLI::App app(isImport ? "Stores the draws of a file, all or none." : "Stores one draw.",
+                 "k3drawd " + arguments.front());
+    CommandLine line;
+    app.add_option("--db", line.db, "SQLite database (default k3drawd.sqlite3)")
+        ->type_name("PATH")
+        ->check(kNotEmpty);
+    app.add_flag("--correct", line.correct,
+                 "a period stored with other numbers takes the new ones; the change is recorded");
+    if (isImport) {
+        app.add_option("FILE", line.file,
+                       "extra|+|period|+|drawTime|+|numbers|+|seed a line; - for standard input")
+            ->required();
+    } else {
+        app.add_option("PERIOD", line.period, "YYYYMMDD and the draw of the day 001 to 082")->required();
+        app.add_option("NUMBERS", line.numbers, "three dice N,N,N")->required();
+        app.add_option("--time", line.time, "local time of the draw (default: the timetable's)")
+            ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
     }
-    return isImport ? runImport(*line, clock, out, err) : runAdd(*line, clock, out, err);
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (const std::optional<CommandLineStop> stop = readCommandLine(app, rest)) {
+        out << stop->output;
+        err << stop->error;
+        return stop->exitStatus;
+    }
+    return isImport ? runImport(line, clock, out, err) : runAdd(line, clock, out, err);
 }
 
 std::string drawCommandsUsage() {

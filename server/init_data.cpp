@@ -3,6 +3,7 @@
 
 #include "server/json_text.h"
 #include "service/request_envelope.h"
+#include "k3/version.h"
 
 namespace k3 {
 
@@ -31,7 +32,7 @@ std::string buildInitData(const InitSettings& settings) {
     data["newphase"] = publicAddress(settings.publicUrl, "/newphase");
     data["advert1"] = publicAddress(settings.publicUrl, "/advert");
     data["advert2"] = publicAddress(settings.publicUrl, "/history");
-    data["version"] = offered ? settings.offerVersion : std::string(kDefaultOfferedVersion);
+    data["version"] = offered ? settings.offerVersion : std::string(kVersion);
     data["proupurl"] =
         offered ? publicAddress(settings.publicUrl, "/download/" + urlEscape(settings.offerFileName)) : "";
     data["payurl"] = links;

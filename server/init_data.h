@@ -8,8 +8,6 @@
 
 namespace k3 {
 
-inline constexpr std::string_view kDefaultOfferedVersion = "1.41";
-
 struct InitSettings {
     std::string publicUrl;                                   // base address the client reaches the service at
     std::string offerVersion;                                // empty: no update offered

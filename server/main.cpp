@@ -62,20 +62,16 @@ sigset_t stopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = k3::argumentsOf(argc, argv);
     if (k3::isDrawCommand(arguments)) {
         k3::SystemClock clock;
         return k3::runDrawCommand(arguments, clock, std::cout, std::cerr);
     }
     const k3::OptionsResult parsed = k3::parseServerOptions(arguments);
-    if (!parsed.options) {
-        return fail(parsed.error + "\n" + k3::serverUsage());
+    if (parsed.stop) {
+        return k3::finish(*parsed.stop);
     }
     const k3::ServerOptions& options = *parsed.options;
-    if (options.help) {
-        std::cout << k3::serverUsage();
-        return 0;
-    }
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 

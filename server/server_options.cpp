@@ -1,10 +1,9 @@
-// Options with a value are read by a table of readers; validation happens as they are read.
+// Every option with a value has a reader that checks it as it stores it.
 #include "server/server_options.h"
 
 #include "server/draw_commands.h"
 
 #include <functional>
-#include <map>
 
 namespace k3 {
 namespace {
@@ -66,95 +65,91 @@ bool readUrl(const std::string& text, std::string& target) {
     return true;
 }
 
-bool readSource(const std::string& text, ServerOptions& options) {
-    if (text != "random" && text != "feed") {
-        return false;
-    }
-    options.source = text == "feed" ? DrawOrigin::Feed : DrawOrigin::Random;
-    return true;
-}
-
 bool readText(const std::string& text, std::string& target) {
     target = text;
     return !text.empty();
 }
 
-using ValueReader = std::function<bool(const std::string& value, ServerOptions& options)>;
-
-const std::map<std::string, ValueReader>& valueOptions() {
-    static const std::map<std::string, ValueReader> readers = {
-        {"--listen", readListen},
-        {"--db", [](const std::string& v, ServerOptions& o) { return readText(v, o.databasePath); }},
-        {"--interval", readInterval},
-        {"--public-url", [](const std::string& v, ServerOptions& o) { return readUrl(v, o.publicUrl); }},
-        {"--offer-version",
-         [](const std::string& v, ServerOptions& o) { return readText(v, o.offerVersion); }},
-        {"--offer-file", [](const std::string& v, ServerOptions& o) { return readText(v, o.offerFile); }},
-        {"--link", readLink},
-        {"--source", readSource},
-        {"--admin-token-file",
-         [](const std::string& v, ServerOptions& o) { return readText(v, o.adminTokenFile); }},
-    };
-    return readers;
+// An option whose value a reader checks and stores; a value it refuses stops the parse.
+void addReadOption(CLI::App& app, const std::string& name, const std::string& valueName,
+                   const std::string& description, std::function<bool(const std::string&)> reader) {
+    app.add_option_function<std::string>(
+           name,
+           [name, reader](const std::string& value) {
+               if (!reader(value)) throw CLI::ValidationError(name, "bad value: " + value);
+           },
+           description)
+        ->type_name(valueName);
 }
 
 }  // namespace
 
 OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
     ServerOptions options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-            continue;
+    CLI::App app("The draw service: draws on a schedule, keeps them in SQLite and serves them to the client.",
+                 "k3drawd");
+    addVersionFlag(app);
+    addReadOption(app, "--listen", "HOST:PORT",
+                  "address to listen on (default 127.0.0.1:19200; port 0 picks a free one)",
+                  [&](const std::string& v) { return readListen(v, options); });
+    addReadOption(app, "--db", "PATH", "SQLite database (default k3drawd.sqlite3)",
+                  [&](const std::string& v) { return readText(v, options.databasePath); });
+    app.add_option_function<std::string>(
+           "--source",
+           [&options](const std::string& v) {
+               options.source = v == "feed" ? DrawOrigin::Feed : DrawOrigin::Random;
+           },
+           "random draws for demonstrations (default), or the official results fed in by "
+           "\"k3drawd import\", \"k3drawd add\" or the admin endpoints")
+        ->type_name("SOURCE")
+        ->check(CLI::IsMember({"random", "feed"}));
+    addReadOption(app, "--admin-token-file", "PATH",
+                  "with --source feed: POST /admin/draw and GET /admin/draws for callers with "
+                  "\"Authorization: Bearer <the file's token>\"",
+                  [&](const std::string& v) { return readText(v, options.adminTokenFile); });
+    addReadOption(app, "--interval", "SECONDS",
+                  "random draws every SECONDS seconds instead of the daily timetable",
+                  [&](const std::string& v) { return readInterval(v, options); });
+    addReadOption(app, "--public-url", "URL",
+                  "base address written into the init reply (default http://HOST:PORT)",
+                  [&](const std::string& v) { return readUrl(v, options.publicUrl); });
+    CLI::Option* offerVersion =
+        app.add_option("--offer-version", options.offerVersion, "offer version V as an update ...")
+            ->type_name("V")
+            ->check(CLI::Validator([](const std::string& v) { return v.empty() ? "empty version" : ""; }, "",
+                                   ""));
+    CLI::Option* offerFile =
+        app.add_option("--offer-file", options.offerFile, "... with this file, served under /download/NAME")
+            ->type_name("PATH")
+            ->check(
+                CLI::Validator([](const std::string& v) { return v.empty() ? "empty path" : ""; }, "", ""));
+    offerVersion->needs(offerFile);
+    offerFile->needs(offerVersion);
+    app.add_option_function<std::vector<std::string>>(
+           "--link",
+           [&options](const std::vector<std::string>& links) {
+               for (const std::string& link : links) {
+                   if (!readLink(link, options)) throw CLI::ValidationError("--link", "bad value: " + link);
+               }
+           },
+           "a link of the link bar (repeatable, in order)")
+        ->type_name("NAME=URL");
+    app.add_flag("--quiet", options.quiet, "no log line for each new draw");
+    app.footer(drawCommandsUsage());
+    app.final_callback([&options] {
+        const bool fed = options.source == DrawOrigin::Feed;
+        if (fed && options.intervalSeconds > 0) {
+            throw CLI::ValidationError("--interval",
+                                       "is for random draws; fed draws follow the daily timetable");
         }
-        if (argument == "--quiet") {
-            options.quiet = true;
-            continue;
+        if (!fed && !options.adminTokenFile.empty()) {
+            throw CLI::ValidationError("--admin-token-file", "needs --source feed");
         }
-        const auto reader = valueOptions().find(argument);
-        if (reader == valueOptions().end()) {
-            return {std::nullopt, "unknown option " + argument};
-        }
-        if (i + 1 == arguments.size()) {
-            return {std::nullopt, argument + " needs a value"};
-        }
-        const std::string& value = arguments[++i];
-        if (!reader->second(value, options)) {
-            return {std::nullopt, "bad value for " + argument + ": " + value};
-        }
+    });
+    if (std::optional<CommandLineStop> stop = readCommandLine(app, arguments)) {
+        return {std::nullopt, std::move(stop)};
     }
-    if (options.offerVersion.empty() != options.offerFile.empty()) {
-        return {std::nullopt, "--offer-version and --offer-file go together"};
-    }
-    const bool fed = options.source == DrawOrigin::Feed;
-    if (fed && options.intervalSeconds > 0) {
-        return {std::nullopt, "--interval is for random draws; fed draws follow the daily timetable"};
-    }
-    if (!fed && !options.adminTokenFile.empty()) {
-        return {std::nullopt, "--admin-token-file needs --source feed"};
-    }
-    return {options, ""};
-}
-
-std::string serverUsage() {
-    return "Usage: k3drawd [options]\n"
-           "The draw service: draws on a schedule, keeps them in SQLite and serves them to the client.\n"
-           "  --listen HOST:PORT     address to listen on (default 127.0.0.1:19200; port 0 picks a free "
-           "one)\n"
-           "  --db PATH              SQLite database (default k3drawd.sqlite3)\n"
-           "  --source random|feed   random draws for demonstrations (default), or the official\n"
-           "                         results fed in by import, add or the admin endpoints\n"
-           "  --admin-token-file PATH  with feed: POST /admin/draw and GET /admin/draws, for\n"
-           "                         callers with \"Authorization: Bearer <the file's token>\"\n"
-           "  --interval SECONDS     random draws every SECONDS seconds instead of the daily timetable\n"
-           "  --public-url URL       base address written into the init reply (default http://HOST:PORT)\n"
-           "  --offer-version V      offer version V as an update ...\n"
-           "  --offer-file PATH      ... with this file, served under /download/NAME\n"
-           "  --link NAME=URL        a link of the link bar (repeatable, in order)\n"
-           "  --quiet                no log line for each new draw\n"
-           "  --help                 this text\n\n" +
-           drawCommandsUsage();
+    return {options, std::nullopt};
 }
 
 }  // namespace k3

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/draw_origin.h"
+#include "tools/command_line.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,16 +24,13 @@ struct ServerOptions {
     std::string offerFile;
     std::vector<std::pair<std::string, std::string>> links;
     bool quiet = false;
-    bool help = false;
 };
 
 struct OptionsResult {
-    std::optional<ServerOptions> options;
-    std::string error;  // when options is empty
+    std::optional<ServerOptions> options;  // none when the program stops instead of serving
+    std::optional<CommandLineStop> stop;   // for --help, --version and a wrong command line
 };
 
 OptionsResult parseServerOptions(const std::vector<std::string>& arguments);
-
-std::string serverUsage();
 
 }  // namespace k3

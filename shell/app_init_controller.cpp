@@ -54,6 +54,11 @@ int AppInitController::buildLinkBar() {
 
 bool AppInitController::checkUpdate(std::string_view newVersion, std::string_view updateUrl) {
     const AppPlatform& platform = m_state.platform();
+    // A build that carries no updater (as distribution packages are built) leaves updates to the
+    // package manager: nothing to ask, nothing to write.
+    if (platform.updaterImage.empty()) {
+        return true;
+    }
     const ProductProfile& profile = m_state.profile();
     Splash& splash = m_state.window().splash;
     const UpdateContext context{profile.productName,   profile.programName,

@@ -7,7 +7,6 @@
 #include "shell/qt_event_pump.h"
 #include "shell/qt_html_view.h"
 #include "shell/qt_message_boxes.h"
-#include "updater/embedded_updater.h"
 #include "updater/process_starter.h"
 #include "updater/program_location.h"
 #include "updater/updater_files.h"
@@ -18,10 +17,24 @@
 
 #include <unistd.h>
 
+#ifdef K3_SELF_UPDATE
+#include "updater/embedded_updater.h"
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// The updater this program carries for its self-update; none in builds that a package manager
+// keeps up to date.
+std::string_view carriedUpdater() {
+#ifdef K3_SELF_UPDATE
+    return k3::embeddedUpdaterImage();
+#else
+    return {};
+#endif
+}
 
 // Chromium refuses to start as root with its sandbox on; as any other user the sandbox stays.
 void allowWebEngineAsRoot() {
@@ -73,7 +86,7 @@ int main(int argc, char** argv) {
                                    events,
                                    files,
                                    processes,
-                                   k3::embeddedUpdaterImage(),
+                                   carriedUpdater(),
                                    k3::runningProgramDirectory().value_or(".")};
     k3::AppState state(platform);
     k3::ProductProfile profile = k3::thisBuildProfile(messages);

@@ -1,5 +1,6 @@
 #include "shell/product_profile.h"
 
+#include "k3/version.h"
 #include "platform/regex.h"
 #include "platform/text.h"
 
@@ -42,7 +43,7 @@ ProductProfile makeProductProfile(const std::string& productName, const std::str
 
 ProductProfile thisBuildProfile(MessageBoxes& messages) {
     return makeProductProfile("澜星吉林快三平刷独胆计划", "澜星吉林快三平刷独胆计划", 2113, "独胆定1码",
-                              "1.41", "", false, messages);
+                              std::string(kVersion), "", false, messages);
 }
 
 }  // namespace k3

@@ -1,7 +1,5 @@
 # The Qt window of the client: main window, splash, HTML view and the Qt side of the
 # interfaces the window-free shell writes to; then the client executable.
-find_package(Qt6 REQUIRED COMPONENTS Widgets WebEngineWidgets Test)
-
 # Redraws the pictures in assets/; not part of the normal build.
 add_executable(k3_draw_assets EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/assets/draw_assets.cpp)
 target_link_libraries(k3_draw_assets PRIVATE Qt6::Widgets k3_common)
@@ -34,4 +32,9 @@ qt_add_resources(k3_shell_window k3_assets
 # The client, named after the product's program name; it carries the updater's bytes.
 add_executable(k3_client main.cpp)
 set_target_properties(k3_client PROPERTIES OUTPUT_NAME "澜星吉林快三平刷独胆计划")
-target_link_libraries(k3_client PRIVATE k3_shell_window k3_embedded_updater k3_common)
+target_link_libraries(k3_client PRIVATE k3_shell_window k3_common)
+if(K3_SELF_UPDATE)
+  target_link_libraries(k3_client PRIVATE k3_embedded_updater)
+  target_compile_definitions(k3_client PRIVATE K3_SELF_UPDATE)
+endif()
+install(TARGETS k3_client RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)

@@ -1,6 +1,4 @@
 # The updater program (Qt Widgets), and the library that carries its bytes into the client.
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
-
 add_library(k3_updater_window updater_window.cpp updater_window.h)
 set_target_properties(k3_updater_window PROPERTIES AUTOMOC ON)
 target_link_libraries(k3_updater_window PUBLIC k3_updater_core Qt6::Widgets k3_common)
@@ -20,3 +18,6 @@ add_custom_command(
   VERBATIM)
 add_library(k3_embedded_updater STATIC ${K3_EMBEDDED_SOURCE})
 target_link_libraries(k3_embedded_updater PRIVATE k3_common)
+
+# Beside the window, where the window would write it for an update.
+install(TARGETS k3_updater RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)

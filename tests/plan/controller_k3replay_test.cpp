@@ -168,13 +168,13 @@ TEST_P(K3ReplayError, ExitsWithStatusTwoAndAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, K3ReplayError,
-    ::testing::Values(ErrorCase{{"--fast", kHistory}, "unknown option: --fast"},
-                      ErrorCase{{"--periods", "three", kHistory}, "bad number for --periods"},
-                      ErrorCase{{"--ticks", "1000;7", kHistory}, "bad number for --ticks"},
+    ::testing::Values(ErrorCase{{"--fast", kHistory}, "not expected: --fast"},
+                      ErrorCase{{"--periods", "three", kHistory}, "--periods: bad number"},
+                      ErrorCase{{"--ticks", "1000;7", kHistory}, "--ticks: bad number"},
                       ErrorCase{{"/nonexistent/draws.txt"}, "cannot open /nonexistent/draws.txt"},
                       ErrorCase{{"NOT_UTF8"}, "is not UTF-8"},
                       ErrorCase{{"--plan", "吉林独胆定1码", kHistory},
                                 "not a plan spec the plan engine knows: 吉林独胆定1码"},
-                      ErrorCase{{}, "no history file given"}));
+                      ErrorCase{{}, "FILE is required"}));
 
 }  // namespace

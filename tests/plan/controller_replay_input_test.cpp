@@ -2,6 +2,8 @@
 #include "draws/history_file.h"
 #include "tools/k3replay/replay_options.h"
 
+#include "k3/version.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,7 +18,7 @@ namespace {
 
 TEST(ReplayArguments, DefaultsWithOnlyAFile) {
     const ParsedArguments parsed = parseReplayArguments({"draws.txt"});
-    ASSERT_TRUE(parsed.options) << parsed.error;
+    ASSERT_TRUE(parsed.options) << (parsed.stop ? parsed.stop->error : "");
     EXPECT_EQ(parsed.options->spec, "独胆定1码");
     EXPECT_EQ(parsed.options->periods, 3);
     EXPECT_EQ(parsed.options->live, 0u);
@@ -28,7 +30,7 @@ TEST(ReplayArguments, DefaultsWithOnlyAFile) {
 TEST(ReplayArguments, EveryOptionInBothForms) {
     const ParsedArguments parsed = parseReplayArguments(
         {"--plan", "百位定3码", "--periods=2", "--live", "5", "--ticks=1000,7", "--honest", "-"});
-    ASSERT_TRUE(parsed.options) << parsed.error;
+    ASSERT_TRUE(parsed.options) << (parsed.stop ? parsed.stop->error : "");
     EXPECT_EQ(parsed.options->spec, "百位定3码");
     EXPECT_EQ(parsed.options->periods, 2);
     EXPECT_EQ(parsed.options->live, 5u);
@@ -41,15 +43,20 @@ TEST(ReplayArguments, EveryOptionInBothForms) {
 
 TEST(ReplayArguments, LargestTicksAndAFileAfterTheEndOfOptions) {
     const ParsedArguments parsed = parseReplayArguments({"--ticks", "4294967295,0", "--", "--odd-name"});
-    ASSERT_TRUE(parsed.options) << parsed.error;
+    ASSERT_TRUE(parsed.options) << (parsed.stop ? parsed.stop->error : "");
     EXPECT_EQ(parsed.options->ticks->start, 4294967295u);
     EXPECT_EQ(parsed.options->file, "--odd-name");
 }
 
-TEST(ReplayArguments, HelpNeedsNoFile) {
-    const ParsedArguments parsed = parseReplayArguments({"--help"});
-    ASSERT_TRUE(parsed.options) << parsed.error;
-    EXPECT_TRUE(parsed.options->help);
+TEST(ReplayArguments, HelpAndVersionNeedNoFile) {
+    const ParsedArguments help = parseReplayArguments({"--help"});
+    ASSERT_TRUE(help.stop);
+    EXPECT_EQ(help.stop->exitStatus, 0);
+    EXPECT_EQ(help.stop->output, kReplayUsage);
+    const ParsedArguments version = parseReplayArguments({"--version"});
+    ASSERT_TRUE(version.stop);
+    EXPECT_EQ(version.stop->exitStatus, 0);
+    EXPECT_EQ(version.stop->output, "k3replay " + std::string(kVersion) + "\n");
 }
 
 struct BadArguments {
@@ -68,27 +75,31 @@ class WrongArguments : public ::testing::TestWithParam<BadArguments> {};
 TEST_P(WrongArguments, AreRefusedWithAReason) {
     const ParsedArguments parsed = parseReplayArguments(GetParam().arguments);
     EXPECT_FALSE(parsed.options);
-    EXPECT_NE(parsed.error.find(GetParam().error), std::string::npos) << parsed.error;
+    ASSERT_TRUE(parsed.stop);
+    EXPECT_EQ(parsed.stop->exitStatus, 2);
+    EXPECT_TRUE(parsed.stop->output.empty());
+    EXPECT_NE(parsed.stop->error.find(GetParam().error), std::string::npos) << parsed.stop->error;
+    EXPECT_TRUE(parsed.stop->error.starts_with("k3replay: ")) << parsed.stop->error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrongArguments,
-    ::testing::Values(BadArguments{{}, "no history file"},
-                      BadArguments{{"--verbose", "f"}, "unknown option: --verbose"},
-                      BadArguments{{"-x", "f"}, "unknown option: -x"},
-                      BadArguments{{"--periods", "4", "f"}, "bad number for --periods"},
-                      BadArguments{{"--periods", "0", "f"}, "bad number for --periods"},
-                      BadArguments{{"--periods", "2x", "f"}, "bad number for --periods"},
-                      BadArguments{{"--live", "-1", "f"}, "bad number for --live"},
-                      BadArguments{{"--live", "", "f"}, "bad number for --live"},
-                      BadArguments{{"--live", "99999999999", "f"}, "bad number for --live"},
-                      BadArguments{{"--ticks", "1000", "f"}, "bad number for --ticks"},
-                      BadArguments{{"--ticks", "1000,", "f"}, "bad number for --ticks"},
-                      BadArguments{{"--ticks", "4294967296,1", "f"}, "bad number for --ticks"},
-                      BadArguments{{"--ticks", "１０,7", "f"}, "bad number for --ticks"},
-                      BadArguments{{"f", "--plan"}, "--plan needs a value"},
-                      BadArguments{{"--honest=yes", "f"}, "takes no value"},
-                      BadArguments{{"a", "b"}, "more than one history file"}));
+    ::testing::Values(BadArguments{{}, "FILE is required"},
+                      BadArguments{{"--verbose", "f"}, "not expected: --verbose"},
+                      BadArguments{{"-x", "f"}, "not expected: -x"},
+                      BadArguments{{"--periods", "4", "f"}, "--periods: bad number (1 to 3): 4"},
+                      BadArguments{{"--periods", "0", "f"}, "--periods: bad number"},
+                      BadArguments{{"--periods", "2x", "f"}, "--periods: bad number"},
+                      BadArguments{{"--live", "-1", "f"}, "--live: bad number"},
+                      BadArguments{{"--live", "", "f"}, "--live: bad number"},
+                      BadArguments{{"--live", "99999999999", "f"}, "--live: bad number"},
+                      BadArguments{{"--ticks", "1000", "f"}, "--ticks: bad number (START,STEP)"},
+                      BadArguments{{"--ticks", "1000,", "f"}, "--ticks: bad number"},
+                      BadArguments{{"--ticks", "4294967296,1", "f"}, "--ticks: bad number"},
+                      BadArguments{{"--ticks", "１０,7", "f"}, "--ticks: bad number"},
+                      BadArguments{{"f", "--plan"}, "--plan: 1 required TEXT missing"},
+                      BadArguments{{"--honest=yes", "f"}, "disallowed flag override"},
+                      BadArguments{{"a", "b"}, "not expected: b"}));
 
 TEST(DrawTable, LinesFieldsAndLineEnds) {
     const DrawTable table = parseDrawTable(

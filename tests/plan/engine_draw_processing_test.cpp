@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kMiss,
                     "",
                     ""}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 TEST_F(DrawProcessingTest, OnePeriodRowsSettleAtTheirOwnDraw) {
     addEchoPlan(1);
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClearCase{"SingleMissAfterClearing", 1, 1, {false, false, false}, 2},
                       ClearCase{"FirstMissAlone", 1, 1, {true, false}, 3},
                       ClearCase{"NonFinalMissesNeverClear", 1, 3, {true, false, false}, 2}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 TEST_F(DrawProcessingTest, MaxRowsDropsTheOldestFirst) {
     addEchoPlan(1);
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"RateBoundaryWantsHit", {true, false}, 80, 80, true},
                       TargetCase{"AboveRateWantsMiss", {true, false}, 80, 81, false},
                       TargetCase{"RateAboveHundredAlwaysHits", {true, false}, 120, 100, true}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 // After every processed draw each plan ends with exactly one open row and every row before it is
 // settled, whatever the kind, the formula periods and whether the next numbers are known.

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         PredictionCase{"OddEvenSeed2", sumOddEven, 2, "双"},
         PredictionCase{"BigSmallSeed1", sumBigSmall, 1, "大"},
         PredictionCase{"BigSmallSeed2", sumBigSmall, 2, "大"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 TEST(PlanKinds, SumKindsGiveBothAnswersOverManySeeds) {
     const auto oddEven = sumOddEven();
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerificationCase{"BigSum11", sumBigSmall, "2,4,5", "大", true},
         VerificationCase{"Sum11NotSmall", sumBigSmall, "2,4,5", "小", false},
         VerificationCase{"FullWidthDigitsSum", sumBigSmall, "６,６,１", "大", true}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 TEST(PlanKinds, ConfigureSetsParametersNameAndLayout) {
     PositionCodesKind few;

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                  " 小\r\n"},
         TextCase{"NoRowsDetailed", makeRecord("独胆定1码", DisplayMode::Detailed, 3, {}), "", ""},
         TextCase{"NoRowsCompact", makeRecord("百位定3码", DisplayMode::Compact, 3, {}), "", ""}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& instance) { return instance.param.label; });
 
 }  // namespace
 }  // namespace k3

@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"GET", "/admin/draws?from=20261210001&to=20261210009", kBearer, "", ""},
                 400,
                 "to: not a parameter of the list (from, count)"}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Refusal>& instance) { return std::string(instance.param.name); });
 
 TEST_F(AdminEndpointTest, TheSchemeIsReadInAnyCaseAndARefusalAsksForIt) {
     EXPECT_EQ(post(kForm, kGoodForm, std::string("bearer ") + kToken).status, 200);

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(seed "-5": must be a whole number from 0 to 2147483647)"},
         BadEntry{"ExtraBreaksTheReply", entry("20261210020", "1,2,3", "", "a| |b"),
                  R"(extra "a| |b": must not hold "|+|", "| |" or a line break)"}),
-    [](const ::testing::TestParamInfo<BadEntry>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadEntry>& instance) { return std::string(instance.param.name); });
 
 class DrawIntakeTest : public DrawEntryTest {
 protected:

@@ -302,7 +302,7 @@ TEST(K3drawdStartTest, RefusesToStartWithExitStatusTwo) {
         std::vector<std::string> arguments;
         std::string says;
     } cases[] = {
-        {{"--bogus"}, "unknown option --bogus"},
+        {{"--bogus"}, "not expected: --bogus"},
         {{"--interval", "0"}, "--interval"},
         {{"--listen", busy, "--db", dir.file("other.sqlite3")}, "cannot listen on " + busy},
         {{"--listen", "127.0.0.1:0", "--db", dir.file("no/such/dir/x.sqlite3")}, "no/such/dir/x.sqlite3"},

@@ -15,17 +15,19 @@ TEST(ServerOptionsTest, DefaultsServeTheClientsFallbackEndpoint) {
     EXPECT_TRUE(result.options->publicUrl.empty());
     EXPECT_TRUE(result.options->links.empty());
     EXPECT_FALSE(result.options->quiet);
-    EXPECT_EQ(result.options->source, DrawOrigin::Random);
-    EXPECT_TRUE(result.options->adminTokenFile.empty());
 }
 
 TEST(ServerOptionsTest, AFedServiceMayHaveAnAdminToken) {
     const OptionsResult result =
         parseServerOptions({"--source", "feed", "--admin-token-file", "/etc/k3drawd/token"});
-    ASSERT_TRUE(result.options) << result.error;
+    ASSERT_TRUE(result.options) << result.stop->error;
     EXPECT_EQ(result.options->source, DrawOrigin::Feed);
     EXPECT_EQ(result.options->adminTokenFile, "/etc/k3drawd/token");
     EXPECT_EQ(parseServerOptions({"--source", "random"}).options->source, DrawOrigin::Random);
+    EXPECT_EQ(parseServerOptions({}).options->source, DrawOrigin::Random);
+    EXPECT_NE(
+        parseServerOptions({"--source", "feed", "--interval", "5"}).stop->error.find("fed draws follow"),
+        std::string::npos);
 }
 
 TEST(ServerOptionsTest, EveryOptionIsRead) {
@@ -34,7 +36,7 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
                             "--public-url", "https://draws.example.org/k3", "--offer-version", "1.5",
                             "--offer-file", "/srv/k3-1.5.bin", "--link", "充值=https://pay.example.org/?a=b",
                             "--link", "帮助=http://help.example.org/", "--quiet"});
-    ASSERT_TRUE(result.options) << result.error;
+    ASSERT_TRUE(result.options) << result.stop->error;
     const ServerOptions& options = *result.options;
     EXPECT_EQ(options.host, "0.0.0.0");
     EXPECT_EQ(options.port, 8080);
@@ -93,14 +95,29 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
     for (const auto& arguments : cases) {
         const OptionsResult result = parseServerOptions(arguments);
         EXPECT_FALSE(result.options) << arguments.front();
-        EXPECT_FALSE(result.error.empty()) << arguments.front();
+        ASSERT_TRUE(result.stop) << arguments.front();
+        EXPECT_EQ(result.stop->exitStatus, 2) << arguments.front();
+        EXPECT_TRUE(result.stop->error.starts_with("k3drawd: ")) << result.stop->error;
     }
 }
 
-TEST(ServerOptionsTest, HelpIsAskedFor) {
-    EXPECT_TRUE(parseServerOptions({"--help"}).options->help);
-    EXPECT_NE(serverUsage().find("--offer-version"), std::string::npos);
-    EXPECT_NE(serverUsage().find("k3drawd import"), std::string::npos);
+TEST(ServerOptionsTest, HelpListsTheOptions) {
+    const OptionsResult result = parseServerOptions({"--help"});
+    ASSERT_TRUE(result.stop);
+    EXPECT_EQ(result.stop->exitStatus, 0);
+    for (const char* option :
+         {"--listen", "--db", "--interval", "--public-url", "--offer-version", "--offer-file", "--link",
+          "--quiet", "--version", "--source", "--admin-token-file", "k3drawd import", "k3drawd add"}) {
+        EXPECT_NE(result.stop->output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(ServerOptionsTest, BothFormsOfAValue) {
+    const OptionsResult result = parseServerOptions({"--listen=127.0.0.1:0", "--db", "x.db", "--interval=5"});
+    ASSERT_TRUE(result.options) << result.stop->error;
+    EXPECT_EQ(result.options->port, 0);
+    EXPECT_EQ(result.options->databasePath, "x.db");
+    EXPECT_EQ(result.options->intervalSeconds, 5);
 }
 
 }  // namespace

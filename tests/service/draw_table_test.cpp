@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TableCase{"OneRow",
                               "2017050201|+|01|+|2017-05-02 08:28:00|+|1,2,3",
                               {{"2017050201", "01", "2017-05-02 08:28:00", "1,2,3"}}}),
-    [](const testing::TestParamInfo<TableCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<TableCase>& instance) { return instance.param.name; });
 
 TEST(ParseDrawTableRefuses, TextsThatGiveNoColumn) {
     for (const char* text : {"", "\r\n", "1\r\n\r\n", "\r\n\r\nx"}) {
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         InnerCase{"NoClosingQuoteBrace", R"({"errcode":"0","msg":"x","other":"y"})", ""},
         InnerCase{"NoClosing", R"({"errcode":"0","data":"{\"data\":\"1|+|2)", ""}, InnerCase{"Empty", "", ""},
         InnerCase{"Short", "data\\", ""}),
-    [](const testing::TestParamInfo<InnerCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<InnerCase>& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace k3

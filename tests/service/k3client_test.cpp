@@ -37,7 +37,7 @@ class ParseClientArguments : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseClientArguments, AcceptsOnlyTheKnownCommands) {
     const std::optional<ClientCommand> command =
-        parseClientArguments(GetParam().arguments, "http://default/");
+        parseClientArguments(GetParam().arguments, "http://default/").command;
     ASSERT_EQ(command.has_value(), GetParam().valid);
     if (command) {
         EXPECT_EQ(command->action, GetParam().action);
@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{{"fetch"}, false, ClientAction::Init, ""}));
 
 TEST(ParseClientArguments, KeepsTheHistoryCountAndDate) {
-    EXPECT_EQ(parseClientArguments({"history", "50"}, "u")->historyCount, 50);
-    EXPECT_EQ(parseClientArguments({"date", "2017-5-2"}, "u")->date, "2017-5-2");
+    EXPECT_EQ(parseClientArguments({"history", "50"}, "u").command->historyCount, 50);
+    EXPECT_EQ(parseClientArguments({"date", "2017-5-2"}, "u").command->date, "2017-5-2");
 }
 
 class K3ClientTest : public testing::Test {
@@ -101,7 +101,7 @@ protected:
 
     int run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--init", m_service.url("/init")});
-        const std::optional<ClientCommand> command = parseClientArguments(arguments, "");
+        const std::optional<ClientCommand> command = parseClientArguments(arguments, "").command;
         EXPECT_TRUE(command.has_value());
         return runClientCommand(*command, m_client, m_out, m_err);
     }
@@ -188,7 +188,12 @@ TEST(K3ClientProgram, ExitStatuses) {
 
     const ProgramRun usage = runProgram("history many");
     EXPECT_EQ(usage.status, kExitUsage);
-    EXPECT_TRUE(usage.err.starts_with("usage: k3client")) << usage.err;
+    EXPECT_TRUE(usage.err.starts_with("k3client: ")) << usage.err;
+    EXPECT_NE(usage.err.find("Try 'k3client --help'"), std::string::npos) << usage.err;
+
+    const ProgramRun help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: k3client")) << help.out;
 
     const std::string closed = "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/";
     const ProgramRun failed = runProgram("--init " + closed + " probe");

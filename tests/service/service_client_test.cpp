@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"1", "2017050233", "2017-05-02 19:28:00", "1,2,3", "5", "2017050234",
                                 "2017-05-02 19:38:00", "8"}},
                     NewestCase{"Empty", "", false, {}}),
-    [](const testing::TestParamInfo<NewestCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<NewestCase>& instance) { return instance.param.name; });
 
 TEST_F(ServiceClientTest, FailedNewestDrawLeavesFieldsAndLastError) {
     initialise();

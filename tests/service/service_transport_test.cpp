@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HandshakeCase{"EmptyKey", {R"({"errcode":"0","msg":"","data":""})"}, "0", ""},
                     HandshakeCase{"OddLengthKey", {R"({"errcode":"0","msg":"","data":"EA4"})"}, "0", ""},
                     HandshakeCase{"NonHexKey", {R"({"errcode":"0","msg":"","data":"ZZZZ"})"}, "0", ""}),
-    [](const testing::TestParamInfo<HandshakeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<HandshakeCase>& instance) { return instance.param.name; });
 
 struct CallReplyCase {
     const char* name;
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DataMode::Encrypted, "9999", "服务器访问错误!2"},
         CallReplyCase{"PlainDataNotJson", FakeService::envelope("0", "", "1| |2"), DataMode::Plain, "9999",
                       "服务器访问错误!2"}),
-    [](const testing::TestParamInfo<CallReplyCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CallReplyCase>& instance) { return instance.param.name; });
 
 TEST_F(ServiceTransportTest, UnreachableEndpointFailsWithoutReply) {
     m_transport.setEndpoint("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", kServiceAppId);

@@ -94,8 +94,8 @@ private:
 class LoggingPlanView final : public PlanView {
 public:
     explicit LoggingPlanView(EventLog& log) : m_log(log) {}
-    void replaceText(std::string_view text) override {
-        this->text = text;
+    void replaceText(std::string_view newText) override {
+        text = newText;
         m_log.push_back("planbox");
     }
     void moveCaretToEnd() override {}
@@ -110,12 +110,12 @@ private:
 class FakeSplash final : public Splash {
 public:
     explicit FakeSplash(EventLog* log = nullptr) : m_log(log) {}
-    bool show(std::string_view message) override {
+    bool show(std::string_view shown) override {
         if (open) {
             return false;
         }
         open = true;
-        this->message = message;
+        message = shown;
         return true;
     }
     bool close() override {

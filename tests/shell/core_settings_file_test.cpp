@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"GbkTrailByteKeepsItsCase", "[\x81\x41]\r\nk=1\r\n", "\x81\x61", "k",
                                std::nullopt},
                       ReadCase{"GbkSection", "[\x81\x41]\r\nk=1\r\n", "\x81\x41", "K", "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 struct WriteCase {
     const char* name;
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LastLineWithoutBreakStaysSo", "[S]\r\nk=1", "[S]\r\nk=v"},
         WriteCase{"OtherBytesKept", "; note\n[T]\n x = y \n[S]\nk=1\n\tz\n",
                   "; note\n[T]\n x = y \n[S]\nk=v\r\n\tz\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Files made of random pieces of the format: whatever the file, a write must read back and
 // must not change what another section or key reads.

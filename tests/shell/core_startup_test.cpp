@@ -43,10 +43,11 @@ protected:
 
     // The application state as the program makes it, with the window's side replaced; on the
     // system clock unless told.
-    void makeState(InitEndpoints endpoints, Clock* stateClock = nullptr) {
+    void makeState(InitEndpoints endpoints, std::string_view updaterImage = kUpdaterImage,
+                   Clock* stateClock = nullptr) {
         state = std::make_unique<AppState>(AppPlatform{stateClock ? *stateClock : clock, messages, events,
-                                                       files, processes, kUpdaterImage,
-                                                       folder.path().string(), std::move(endpoints)});
+                                                       files, processes, updaterImage, folder.path().string(),
+                                                       std::move(endpoints)});
         state->setProductProfile(thisBuildProfile(messages));
         state->attachWindow(WindowParts{view, planBox, splash});
         view.formulaPeriods = "1";
@@ -105,7 +106,7 @@ TEST_F(StartupTest, AFedServiceWithoutDrawsShowsTheDrawDueUntilTheFirstArrives) 
     startService({"--source", "feed"});
     // Seconds pass on a fake clock, so that each round of ticks may ask the service again.
     FakeClock seconds(0, 16, clock.nowSeconds());
-    makeState({drawd->initUrl(), closedInitUrl()}, &seconds);
+    makeState({drawd->initUrl(), closedInitUrl()}, kUpdaterImage, &seconds);
     StartupFacade& startup = state->startupFacade();
     ASSERT_TRUE(startup.prepare(planBox)) << (messages.messages().empty() ? "" : messages.messages().front());
     ASSERT_TRUE(startup.start()) << (messages.messages().empty() ? "" : messages.messages().front());
@@ -184,6 +185,18 @@ TEST_F(StartupTest, AcceptedUpdateStartsTheUpdaterAndStopsTheStart) {
     EXPECT_EQ(files.files.at(state->updaterPath), kUpdaterImage);
     ASSERT_EQ(processes.lastArguments.size(), 5u);
     EXPECT_EQ(processes.lastArguments[2], "1.5");
+}
+
+TEST_F(StartupTest, ABuildWithoutAnUpdaterNeitherAsksNorWritesOne) {
+    const fs::path offered = folder.path() / "client-1.5";
+    std::ofstream(offered) << "new client";
+    startService({"--offer-version", "1.5", "--offer-file", offered.string()});
+    makeState({drawd->initUrl(), closedInitUrl()}, {});
+    messages.setAnswer(true);
+    EXPECT_TRUE(state->startupFacade().prepare(planBox));
+    EXPECT_TRUE(messages.questions().empty());
+    EXPECT_TRUE(processes.started.empty());
+    EXPECT_FALSE(files.files.contains(state->updaterPath));
 }
 
 TEST_F(StartupTest, TheSameVersionGoesOnWithoutAQuestion) {

@@ -16,13 +16,30 @@ const char* const kClientUsage =
     "  newest        the fields of the latest draw\n"
     "  history N     the N latest draws, one a line\n"
     "  probe         the newest-period probe text\n"
-    "  date Y-M-D    the draws of one day\n";
+    "  date Y-M-D    the draws of one day\n"
+    "options:\n"
+    "  --init URL    the init endpoint (default: the window's primary one, or K3_INIT_URL)\n"
+    "  --help        this text\n"
+    "  --version     the version\n";
 
 namespace {
 
 bool isCount(const std::string& text) {
     return !text.empty() && text.size() <= 6 && text.find_first_not_of("0123456789") == std::string::npos &&
            textToInt(text) > 0;
+}
+
+CLI::Validator historyCount() {
+    return CLI::Validator(
+        [](const std::string& text) {
+            return isCount(text) ? std::string() : "not a count of draws: " + text;
+        },
+        "", "");
+}
+
+CLI::Validator notEmpty() {
+    return CLI::Validator([](const std::string& text) { return text.empty() ? "an address is needed" : ""; },
+                          "", "");
 }
 
 void printInitInfo(const InitInfo& info, std::ostream& out) {
@@ -58,37 +75,38 @@ int fail(std::ostream& err, const std::string& text) {
 
 }  // namespace
 
-std::optional<ClientCommand> parseClientArguments(const std::vector<std::string>& arguments,
-                                                  const std::string& defaultInitUrl) {
+ClientArguments parseClientArguments(const std::vector<std::string>& arguments,
+                                     const std::string& defaultInitUrl) {
     ClientCommand command;
     command.initUrl = defaultInitUrl;
-    size_t next = 0;
-    if (arguments.size() >= 2 && arguments[0] == "--init") {
-        command.initUrl = arguments[1];
-        next = 2;
+    CLI::App app("Speaks the window's service protocol from the command line.", "k3client");
+    addVersionFlag(app);
+    app.add_option("--init", command.initUrl, "the init endpoint")->check(notEmpty());
+    app.require_subcommand(1);
+    CLI::App* init = app.add_subcommand("init", "the start-up data");
+    CLI::App* newest = app.add_subcommand("newest", "the fields of the latest draw");
+    CLI::App* probe = app.add_subcommand("probe", "the newest-period probe text");
+    CLI::App* history = app.add_subcommand("history", "the N latest draws, one a line");
+    std::string count;
+    history->add_option("N", count)->required()->check(historyCount());
+    CLI::App* date = app.add_subcommand("date", "the draws of one day");
+    date->add_option("Y-M-D", command.date)->required();
+    if (std::optional<CommandLineStop> stop = readCommandLine(app, arguments, kClientUsage)) {
+        return {std::nullopt, std::move(stop)};
     }
-    if (next >= arguments.size() || command.initUrl.empty()) {
-        return std::nullopt;
+    if (command.initUrl.empty()) {
+        return {std::nullopt, CommandLineStop{kExitUsage, {}, "k3client: no init endpoint\n"}};
     }
-    const std::string& name = arguments[next];
-    const size_t rest = arguments.size() - next - 1;
-    if (rest == 0 && (name == "init" || name == "newest" || name == "probe")) {
-        command.action = name == "init"     ? ClientAction::Init
-                         : name == "newest" ? ClientAction::Newest
-                                            : ClientAction::Probe;
-        return command;
+    const std::pair<CLI::App*, ClientAction> actions[] = {{init, ClientAction::Init},
+                                                          {newest, ClientAction::Newest},
+                                                          {probe, ClientAction::Probe},
+                                                          {history, ClientAction::History},
+                                                          {date, ClientAction::Date}};
+    for (const auto& [subcommand, action] : actions) {
+        if (subcommand->parsed()) command.action = action;
     }
-    if (rest == 1 && name == "history" && isCount(arguments[next + 1])) {
-        command.action = ClientAction::History;
-        command.historyCount = textToInt(arguments[next + 1]);
-        return command;
-    }
-    if (rest == 1 && name == "date") {
-        command.action = ClientAction::Date;
-        command.date = arguments[next + 1];
-        return command;
-    }
-    return std::nullopt;
+    command.historyCount = count.empty() ? 0 : textToInt(count);
+    return {command, std::nullopt};
 }
 
 int runClientCommand(const ClientCommand& command, ServiceClient& client, std::ostream& out,

@@ -2,6 +2,8 @@
 // ServiceClient the window uses.
 #pragma once
 
+#include "tools/command_line.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -13,7 +15,7 @@ namespace k3 {
 class ServiceClient;
 
 inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
+inline constexpr int kExitUsage = kExitBadCommandLine;
 
 enum class ClientAction { Init, Newest, History, Probe, Date };
 
@@ -24,9 +26,14 @@ struct ClientCommand {
     std::string date;
 };
 
-// Reads "[--init URL] COMMAND [ARG]"; nullopt for anything else.
-std::optional<ClientCommand> parseClientArguments(const std::vector<std::string>& arguments,
-                                                  const std::string& defaultInitUrl);
+struct ClientArguments {
+    std::optional<ClientCommand> command;  // none when the program stops instead of running
+    std::optional<CommandLineStop> stop;   // for --help, --version and a wrong command line
+};
+
+// Reads "[--init URL] COMMAND [ARG]".
+ClientArguments parseClientArguments(const std::vector<std::string>& arguments,
+                                     const std::string& defaultInitUrl);
 
 // Runs init and then the command; the exit status (0, or kExitFailure with the reason on err).
 int runClientCommand(const ClientCommand& command, ServiceClient& client, std::ostream& out,

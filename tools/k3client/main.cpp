@@ -9,14 +9,13 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const std::optional<k3::ClientCommand> command =
-        k3::parseClientArguments(arguments, k3::primaryInitUrl());
-    if (!command) {
-        std::cerr << k3::kClientUsage;
-        return k3::kExitUsage;
+    const k3::ClientArguments parsed =
+        k3::parseClientArguments(k3::argumentsOf(argc, argv), k3::primaryInitUrl());
+    if (parsed.stop) {
+        return k3::finish(*parsed.stop);
     }
+    const k3::ClientCommand& command = *parsed.command;
     k3::SystemClock clock;
     k3::ServiceClient client(clock);
-    return k3::runClientCommand(*command, client, std::cout, std::cerr);
+    return k3::runClientCommand(command, client, std::cout, std::cerr);
 }

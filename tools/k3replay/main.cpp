@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
+constexpr int kUsageError = k3::kExitBadCommandLine;
 
 // Without a window, messages for the user go to standard error.
 class StandardErrorMessages final : public k3::MessageBoxes {
@@ -46,16 +46,11 @@ std::unique_ptr<k3::Clock> makeClock(const k3::ReplayOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const k3::ParsedArguments parsed =
-        k3::parseReplayArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) {
-        return failUsage(parsed.error);
+    const k3::ParsedArguments parsed = k3::parseReplayArguments(k3::argumentsOf(argc, argv));
+    if (parsed.stop) {
+        return k3::finish(*parsed.stop);
     }
     const k3::ReplayOptions& options = *parsed.options;
-    if (options.help) {
-        std::cout << k3::kReplayUsage;
-        return 0;
-    }
     const k3::HistoryFile history = k3::readHistoryFile(options.file);
     if (!history.table) {
         return fail(history.error);

@@ -18,7 +18,8 @@ const std::string_view kReplayUsage =
     "  --live K            the K newest draws arrive as live draws after the start-up (default 0)\n"
     "  --ticks START,STEP  fake tick clock: START at its first read, STEP more at each later read\n"
     "  --honest            replay the history without knowing the next draw's numbers\n"
-    "  --help              show this text\n";
+    "  --help              show this text\n"
+    "  --version           show the version\n";
 
 namespace {
 
@@ -47,117 +48,47 @@ std::optional<TickSetting> readTicks(std::string_view text) {
     return TickSetting{uint32_t(*start), uint32_t(*step)};
 }
 
-class ArgumentReader {
-public:
-    explicit ArgumentReader(const std::vector<std::string>& arguments) : m_arguments(arguments) {}
+// A CLI11 check that the text is a plain decimal number within [low, high].
+CLI::Validator numberWithin(uint64_t low, uint64_t high) {
+    const std::string range = std::to_string(low) + " to " + std::to_string(high);
+    return CLI::Validator(
+        [low, high, range](const std::string& text) {
+            return readNumber(text, low, high) ? std::string() : "bad number (" + range + "): " + text;
+        },
+        "", "");
+}
 
-    ParsedArguments read() {
-        bool optionsEnded = false;
-        for (m_next = 0; m_next < m_arguments.size();) {
-            const std::string& argument = m_arguments[m_next++];
-            const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-            if (argument == "--" && !optionsEnded) {
-                optionsEnded = true;
-            } else if (isOption) {
-                readOption(argument);
-            } else {
-                readFile(argument);
-            }
-            if (!m_error.empty()) {
-                return {std::nullopt, m_error};
-            }
-            if (m_options.help) {
-                return {m_options, {}};
-            }
-        }
-        if (!m_fileSeen) {
-            return {std::nullopt, "no history file given"};
-        }
-        return {m_options, {}};
-    }
-
-private:
-    void readOption(const std::string& argument) {
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        std::optional<std::string> inlineValue;
-        if (equals != std::string::npos) {
-            inlineValue = argument.substr(equals + 1);
-        }
-        if (name == "--help" || name == "--honest") {
-            if (inlineValue) {
-                m_error = "option " + name + " takes no value";
-            } else if (name == "--help") {
-                m_options.help = true;
-            } else {
-                m_options.honest = true;
-            }
-            return;
-        }
-        if (name != "--plan" && name != "--periods" && name != "--live" && name != "--ticks") {
-            m_error = "unknown option: " + argument;
-            return;
-        }
-        const auto value = inlineValue ? inlineValue : takeValue();
-        if (!value) {
-            m_error = "option " + name + " needs a value";
-            return;
-        }
-        applyValue(name, *value);
-    }
-
-    std::optional<std::string> takeValue() {
-        if (m_next >= m_arguments.size()) {
-            return std::nullopt;
-        }
-        return m_arguments[m_next++];
-    }
-
-    void applyValue(const std::string& name, const std::string& value) {
-        if (name == "--plan") {
-            m_options.spec = value;
-        } else if (name == "--periods") {
-            const auto periods = readNumber(value, 1, 3);
-            if (!periods) {
-                m_error = "bad number for --periods (1 to 3): " + value;
-                return;
-            }
-            m_options.periods = int32_t(*periods);
-        } else if (name == "--live") {
-            const auto live = readNumber(value, 0, std::numeric_limits<uint32_t>::max());
-            if (!live) {
-                m_error = "bad number for --live: " + value;
-                return;
-            }
-            m_options.live = std::size_t(*live);
-        } else {
-            m_options.ticks = readTicks(value);
-            if (!m_options.ticks) {
-                m_error = "bad number for --ticks (START,STEP): " + value;
-            }
-        }
-    }
-
-    void readFile(const std::string& argument) {
-        if (m_fileSeen) {
-            m_error = "more than one history file given: " + argument;
-            return;
-        }
-        m_fileSeen = true;
-        m_options.file = argument;
-    }
-
-    const std::vector<std::string>& m_arguments;
-    std::size_t m_next = 0;
-    ReplayOptions m_options;
-    bool m_fileSeen = false;
-    std::string m_error;
-};
+CLI::Validator tickSetting() {
+    return CLI::Validator(
+        [](const std::string& text) {
+            return readTicks(text) ? std::string() : "bad number (START,STEP): " + text;
+        },
+        "", "");
+}
 
 }  // namespace
 
 ParsedArguments parseReplayArguments(const std::vector<std::string>& arguments) {
-    return ArgumentReader(arguments).read();
+    ReplayOptions options;
+    std::string periods;
+    std::string live;
+    std::string ticks;
+    CLI::App app("Replays a saved draw history through the plan engine.", "k3replay");
+    addVersionFlag(app);
+    app.add_option("--plan", options.spec);
+    app.add_option("--periods", periods)->check(numberWithin(1, 3));
+    app.add_option("--live", live)->check(numberWithin(0, std::numeric_limits<uint32_t>::max()));
+    app.add_option("--ticks", ticks)->check(tickSetting());
+    app.add_flag("--honest", options.honest)->disable_flag_override();
+    app.add_option("FILE", options.file)->required();
+    if (std::optional<CommandLineStop> stop = readCommandLine(app, arguments, kReplayUsage)) {
+        return {std::nullopt, std::move(stop)};
+    }
+    // The checks above have read these once already, so they hold numbers.
+    if (!periods.empty()) options.periods = int32_t(*readNumber(periods, 1, 3));
+    if (!live.empty()) options.live = std::size_t(*readNumber(live, 0, std::numeric_limits<uint32_t>::max()));
+    if (!ticks.empty()) options.ticks = readTicks(ticks);
+    return {options, std::nullopt};
 }
 
 }  // namespace k3

@@ -1,6 +1,8 @@
 // The command line of k3replay: what to replay and how.
 #pragma once
 
+#include "tools/command_line.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,12 +25,11 @@ struct ReplayOptions {
     std::optional<TickSetting> ticks;  // none: the real clock
     bool honest = false;
     std::string file;  // "-" for standard input
-    bool help = false;
 };
 
 struct ParsedArguments {
-    std::optional<ReplayOptions> options;  // none when the arguments are wrong
-    std::string error;                     // why, when they are
+    std::optional<ReplayOptions> options;  // none when the program stops instead of running
+    std::optional<CommandLineStop> stop;   // for --help, --version and a wrong command line
 };
 
 // Reads the arguments after the program name.
