@@ -188,8 +188,35 @@ int32_t jsoncreate() {
     return table().addRoot(Json::array(), true);
 }
 
+bool nestsTooDeep(std::string_view text) {
+    int32_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                return true;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 int32_t jsonparse(std::string_view text) {
-    Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json parsed = nestsTooDeep(text) ? Json(Json::value_t::discarded)
+                                     : Json::parse(text.begin(), text.end(), nullptr, false);
     std::scoped_lock lock(table().mutex);
     return table().addRoot(std::move(parsed));
 }

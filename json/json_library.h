@@ -23,10 +23,19 @@ inline constexpr int32_t UInt32 = 8;  // never produced by this library; kept fo
 inline constexpr int32_t UInt64 = 9;
 }  // namespace JsonType
 
+// Deepest nesting of arrays and objects a parsed text may have. Writing, copying and comparing
+// a value recurse once per level, so a deeper text is refused rather than read: a reply or
+// request nested thousands deep would otherwise exhaust the stack of whoever touches it.
+inline constexpr int32_t kMaxJsonDepth = 256;
+
+// True when arrays and objects in the text nest deeper than kMaxJsonDepth (brackets inside
+// strings do not count). Linear in the text and without recursion.
+bool nestsTooDeep(std::string_view text);
+
 // A new empty value: it becomes an object with its first member, an array with its first
 // element, and is written as "[]" until then.
 int32_t jsoncreate();
-// Always a new handle; its type is None when the text is not JSON.
+// Always a new handle; its type is None when the text is not JSON or nests too deep.
 int32_t jsonparse(std::string_view text);
 // Frees a value and every member handle taken from it; accepts 0 and unknown handles.
 void jsonfree(int32_t handle);

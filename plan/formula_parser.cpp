@@ -14,11 +14,11 @@ namespace {
 
 constexpr int kItemsPerLine = 5;
 
+// A range is looked for only where a run of digits starts: from inside a run the pattern would
+// read the rest of the run again at every digit.
 struct FormulaPatterns {
-    Regex title{"<(.+)>"};
-    Regex section{"\\[(.+)\\].*\\n([^\\[#]*)"};
     Regex starRun{"(\\d\\*)+\\d?"};
-    Regex range{"(\\d+)~(\\d+)"};
+    Regex range{"(?<!\\d)(\\d+)~(\\d+)"};
     Regex copies{"[\\(（](\\d)[\\)）]"};
 };
 
@@ -51,6 +51,57 @@ bool applyRangeStart(std::string& spec, std::string& name) {
     return true;
 }
 
+// The title and the section headers are found by scanning each line once. The patterns they
+// replace ran to the end of the line from every "<" or "[" and backed up from there, which
+// takes time quadratic in the length of a line.
+
+// The text between the first opening and the last closing character of a line, when there is
+// at least one character between them.
+std::optional<std::string_view> enclosedPart(std::string_view line, char open, char close) {
+    const std::size_t first = line.find(open);
+    const std::size_t last = line.rfind(close);
+    if (first == std::string_view::npos || last == std::string_view::npos || last < first + 2) {
+        return std::nullopt;
+    }
+    return line.substr(first + 1, last - first - 1);
+}
+
+// The next "[header]" line at or after from that ends with a line feed, its body (up to the next
+// "[" or "#") and where the body ends.
+struct SectionText {
+    std::string_view header;
+    std::string_view body;
+    std::size_t end = 0;
+};
+
+std::optional<SectionText> nextSection(std::string_view text, std::size_t from) {
+    for (std::size_t start = from; start < text.size();) {
+        const std::size_t lineEnd = text.find('\n', start);
+        if (lineEnd == std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (const auto header = enclosedPart(text.substr(start, lineEnd - start), '[', ']')) {
+            const std::size_t bodyStart = lineEnd + 1;
+            const std::size_t bodyEnd = std::min(text.find_first_of("[#", bodyStart), text.size());
+            return SectionText{*header, text.substr(bodyStart, bodyEnd - bodyStart), bodyEnd};
+        }
+        start = lineEnd + 1;
+    }
+    return std::nullopt;
+}
+
+// The title of the first line that has one.
+std::optional<std::string_view> firstTitle(std::string_view text) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t lineEnd = std::min(text.find('\n', start), text.size());
+        if (const auto title = enclosedPart(text.substr(start, lineEnd - start), '<', '>')) {
+            return title;
+        }
+        start = lineEnd + 1;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> formulaListItems(std::string_view list) {
@@ -70,21 +121,25 @@ std::vector<FormulaAlternative> FormulaParser::parse(std::string_view text) {
     return alternatives;
 }
 
+// Text that is not UTF-8 holds neither a title nor a section, as it holds no match of a pattern.
 std::optional<std::string> FormulaParser::readTitle(std::string_view text) {
-    const auto title = patterns().title.search(text);
+    const auto title = isValidUtf8(text) ? firstTitle(text) : std::nullopt;
     if (!title) {
         m_messages.showMessage("表达式格式错误！错误内容：" + std::string(text));
         return std::nullopt;
     }
-    return title->groups[1];
+    return std::string(*title);
 }
 
 std::vector<FormulaSection> FormulaParser::readSections(std::string_view text) {
     std::vector<FormulaSection> sections;
-    for (const RegexMatch& match : patterns().section.searchAll(text)) {
+    if (!isValidUtf8(text)) {
+        return sections;
+    }
+    for (auto found = nextSection(text, 0); found; found = nextSection(text, found->end)) {
         FormulaSection section;
-        section.header = match.groups[1];
-        expandSection(match.groups[2], section);
+        section.header = found->header;
+        expandSection(found->body, section);
         sections.push_back(std::move(section));
     }
     return sections;

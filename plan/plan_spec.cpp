@@ -59,12 +59,13 @@ std::unique_ptr<PlanKind> positionCodesKind(const std::vector<std::string>& grou
 }
 
 // A single-sure prediction holds one number per count; a count in the billions would exhaust
-// memory at the first prediction, so counts beyond any real plan are refused.
+// memory at the first prediction, so counts beyond any real plan are refused, and so is a count
+// of none, which would predict no number at all.
 constexpr int32_t kMaxSingleSureCount = 1000;
 
 std::unique_ptr<PlanKind> singleSureKind(const std::vector<std::string>& groups, std::string_view name) {
     const int32_t count = textToInt(groups[1]);
-    if (count > kMaxSingleSureCount) {
+    if (count < 1 || count > kMaxSingleSureCount) {
         return nullptr;
     }
     auto kind = std::make_unique<SingleSureKind>();

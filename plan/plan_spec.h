@@ -14,7 +14,8 @@ namespace k3 {
 int32_t chineseNumeral(std::string_view numeral);
 
 // The kind the plan spec selects, configured and named name; null when no pattern accepts the whole
-// spec or when it asks for codes a position cannot hold (fewer than 1 or more than 6).
+// spec, when it asks for codes a position cannot hold (fewer than 1 or more than 6) or for a
+// single-sure count outside 1 to 1000.
 std::unique_ptr<PlanKind> kindFromSpec(std::string_view spec, std::string_view name);
 
 // The first hexDigits (1..8) hexadecimal digits of the MD5 digest of the text's GBK bytes, read

@@ -1,13 +1,19 @@
 // The shared request reader, with the one leniency the service allows.
 #include "server/request_reading.h"
 
+#include "json/json_library.h"
 #include "server/json_text.h"
 
 namespace k3 {
 namespace {
 
-// The shared reader wants a list; a caller without parameters may send null or "" instead.
+// The shared reader wants a list; a caller without parameters may send null or "" instead. A
+// text the shared reader refused for its depth is not read here either: writing it back out
+// would recurse once per level.
 std::optional<std::string> withEmptyParamList(const std::string& json) {
+    if (nestsTooDeep(json)) {
+        return std::nullopt;
+    }
     nlohmann::ordered_json request = nlohmann::ordered_json::parse(json, nullptr, false);
     if (!request.is_object() || !request.contains("param")) {
         return std::nullopt;

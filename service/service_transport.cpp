@@ -30,15 +30,7 @@ bool ServiceTransport::callForData(JsonReply& reply, std::string_view funname,
     if (!namedCall(replyText, funname, params, requestNumber, reply)) {
         return false;
     }
-    const std::string data = reply.get("data");
-    if (data.empty()) {
-        return true;
-    }
-    const bool parsed = reply.parse(mode == DataMode::Plain ? data : decryptReplyData(data, requestNumber));
-    if (!parsed) {
-        fillErrorReply(reply, kClientErrorCode, kBadDataMessage, "");
-    }
-    return parsed;
+    return readReplyData(reply, requestNumber, mode);
 }
 
 bool ServiceTransport::namedCall(std::string& replyText, std::string_view funname,
@@ -55,22 +47,11 @@ bool ServiceTransport::namedCall(std::string& replyText, std::string_view funnam
     const ServiceRequest request{number, std::string(funname), m_appId, params};
     reply.createEmpty();
     const std::string bytes = postRequest(m_url, callBody(sealRequest(request, callKey)));
-    if (bytes.empty()) {
-        fillErrorReply(reply, kClientErrorCode, kNoReplyMessage, "");
-        return false;
+    if (!bytes.empty()) {
+        replyText = bytes;
+        requestNumber = number;
     }
-    replyText = bytes;
-    requestNumber = number;
-    if (!reply.parse(bytes)) {
-        fillErrorReply(reply, kClientErrorCode, kBadReplyMessage, "");
-        return false;
-    }
-    return reply.get("errcode") == "0";
-}
-
-void ServiceTransport::fillErrorReply(JsonReply& reply, std::string_view errcode, std::string_view msg,
-                                      std::string_view data) {
-    reply.parse(buildReplyJson(errcode, msg, data));
+    return readCallReply(bytes, reply);
 }
 
 std::string ServiceTransport::postRequest(std::string_view url, std::string_view body) const {
@@ -80,20 +61,7 @@ std::string ServiceTransport::postRequest(std::string_view url, std::string_view
 std::string ServiceTransport::getRequest(std::string_view url) const { return httpGet(url, m_control); }
 
 std::string ServiceTransport::handshake(JsonReply& reply) const {
-    const std::string bytes = postRequest(m_url, handshakeBody(m_clock.secondsSinceBase()));
-    const std::string text = bytes.substr(0, bytes.find('\0'));
-    if (text.empty()) {
-        fillErrorReply(reply, kClientErrorCode, kNoReplyMessage, "");
-        return {};
-    }
-    if (!reply.parse(text)) {
-        fillErrorReply(reply, kClientErrorCode, kBadReplyMessage, "");
-        return {};
-    }
-    if (reply.get("errcode") != "0") {
-        return {};
-    }
-    return decodeHandshakeData(reply.get("data"));
+    return readHandshakeReply(postRequest(m_url, handshakeBody(m_clock.secondsSinceBase())), reply);
 }
 
 }  // namespace k3

@@ -4,6 +4,7 @@
 
 #include "json/json_object.h"
 #include "service/http_request.h"
+#include "service/reply_reading.h"
 
 #include <cstdint>
 #include <string>
@@ -13,14 +14,6 @@
 namespace k3 {
 
 class Clock;
-
-// How the "data" member of a successful data call is read.
-enum class DataMode { Encrypted = 0, Plain = 1 };
-
-inline constexpr std::string_view kNoReplyMessage = "服务器访问失败!";
-inline constexpr std::string_view kBadReplyMessage = "服务器访问错误!";
-inline constexpr std::string_view kBadDataMessage = "服务器访问错误!2";
-inline constexpr std::string_view kClientErrorCode = "9999";
 
 class ServiceTransport {
 public:
@@ -40,8 +33,6 @@ public:
     // Handshake, then the call; replyText gets the raw reply and requestNumber the number used.
     bool namedCall(std::string& replyText, std::string_view funname, const std::vector<std::string>& params,
                    int32_t& requestNumber, JsonReply& reply);
-    static void fillErrorReply(JsonReply& reply, std::string_view errcode, std::string_view msg,
-                               std::string_view data);
 
     std::string postRequest(std::string_view url, std::string_view body) const;
     std::string getRequest(std::string_view url) const;

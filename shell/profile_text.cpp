@@ -1,5 +1,6 @@
 #include "shell/profile_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -44,15 +45,26 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+bool isGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// The first "]" after the opening bracket, read character by character: the second byte of a
+// double-byte GBK character (廬, 誡, 郵 ...) may be 0x5D and is not a bracket. The line's end
+// when there is none.
+std::size_t sectionNameEnd(std::string_view line) {
+    std::size_t i = 1;
+    while (i < line.size() && line[i] != ']') {
+        i += isGbkLeadByte(static_cast<unsigned char>(line[i])) ? 2 : 1;
+    }
+    return std::min(i, line.size());
+}
+
 ParsedLine parseLine(std::string_view raw) {
     const std::string_view line = trimmed(raw);
     if (line.empty() || line.front() == ';') {
         return {};
     }
     if (line.front() == '[') {
-        const std::size_t close = line.find(']');
-        const std::size_t end = close == std::string_view::npos ? line.size() : close;
-        return {LineKind::Section, trimmed(line.substr(1, end - 1)), {}};
+        return {LineKind::Section, trimmed(line.substr(1, sectionNameEnd(line) - 1)), {}};
     }
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
@@ -60,8 +72,6 @@ ParsedLine parseLine(std::string_view raw) {
     }
     return {LineKind::Entry, trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1))};
 }
-
-bool isGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 // Compares names ignoring the case of ASCII letters; the second byte of a double-byte GBK
 // character is compared as it is, even when it falls among the ASCII letters.

@@ -158,12 +158,42 @@ TEST(JsonValue, ParsedTextsRoundTrip) {
     }
 }
 
-TEST(JsonValue, DeeplyNestedJsonIsReadWithoutExhaustingTheStack) {
-    const size_t depth = 1000000;
+std::string nestedArray(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(JsonValue, DeeplyNestedJsonIsRefusedWithoutExhaustingTheStack) {
     JsonObject value;
-    EXPECT_TRUE(value.parse(std::string(depth, '[') + std::string(depth, ']')));
-    EXPECT_EQ(value.type(), JsonType::Array);
+    EXPECT_FALSE(value.parse(nestedArray(1000000)));
+    EXPECT_EQ(value.type(), JsonType::None);
     EXPECT_EQ(value.get("errcode"), "");
+}
+
+// Reading a member as text writes it out, which recurses once per level: a reply nested
+// tens of thousands deep must not get that far.
+TEST(JsonValue, MemberNestedBeyondTheLimitRefusesTheWholeText) {
+    JsonReply reply;
+    EXPECT_FALSE(reply.parse(R"({"errcode":)" + nestedArray(66000) + "}"));
+    EXPECT_EQ(reply.errorCode(), "");
+    JsonObject links;
+    EXPECT_FALSE(reply.getMember("payurl", links));
+}
+
+TEST(JsonValue, NestingUpToTheLimitIsReadAndCopied) {
+    const size_t depth = static_cast<size_t>(kMaxJsonDepth);
+    JsonReply reply;
+    ASSERT_TRUE(reply.parse(R"({"errcode":)" + nestedArray(depth - 1) + "}"));
+    EXPECT_EQ(reply.errorCode(), nestedArray(depth - 1));
+    const JsonReply copy = reply;
+    EXPECT_EQ(copy.toText(), reply.toText());
+    EXPECT_FALSE(reply.parse(R"({"errcode":)" + nestedArray(depth) + "}"));
+}
+
+TEST(JsonValue, BracketsInsideStringsDoNotCountAsNesting) {
+    const std::string brackets(3 * static_cast<size_t>(kMaxJsonDepth), '[');
+    JsonObject object;
+    ASSERT_TRUE(object.parse(R"({"a":")" + brackets + R"(\\","b":"\")" + brackets + R"("})"));
+    EXPECT_EQ(object.get("a"), brackets + "\\");
+    EXPECT_EQ(object.get("b"), "\"" + brackets);
+    EXPECT_TRUE(nestsTooDeep(R"(["\"[")" + nestedArray(static_cast<size_t>(kMaxJsonDepth) + 1) + "]"));
 }
 
 TEST(JsonValue, LongTextsAreKeptWhole) {

@@ -142,7 +142,34 @@ INSTANTIATE_TEST_SUITE_P(
                       SectionCase{"[1]\n[2]\nA", {"1", "2"}, {"", "A "}},
                       SectionCase{"no sections here", {}, {}},
                       // Full-width brackets are not header brackets.
-                      SectionCase{"［1］\nA", {}, {}}));
+                      SectionCase{"［1］\nA", {}, {}},
+                      // The first "[" of a line that has a "]" at least two places on opens it.
+                      SectionCase{"x[[]]y\nA", {"[]"}, {"A "}}, SectionCase{"[]\n[a]\nB", {"a"}, {"B "}},
+                      // A section after a comment starts within the comment's line.
+                      SectionCase{"[1]\nA#c[2]\nB", {"1", "2"}, {"A ", "B "}},
+                      // Text that is not UTF-8 holds no section.
+                      SectionCase{"[1]\nA\xFF", {}, {}}));
+
+// A long line of one opening bracket once took seconds: every "[" or "<" read the rest of its
+// line again. The results are what they always were.
+TEST_F(FormulaParserTest, LongLinesOfOpeningBracketsHoldNoTitleAndNoSection) {
+    const std::string brackets(32 * 1024, '[');
+    EXPECT_TRUE(m_parser.readSections(brackets + "\n]\n").empty());
+    const std::vector<FormulaSection> sections = m_parser.readSections(brackets + "]]\nA");
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].header, brackets.substr(1) + "]");
+    EXPECT_FALSE(m_parser.readTitle(std::string(32 * 1024, '<') + "\n>").has_value());
+    EXPECT_EQ(m_parser.readTitle(std::string(32 * 1024, '<') + ">"), std::string(32 * 1024 - 1, '<'));
+}
+
+TEST_F(FormulaParserTest, ALongDigitRunBeforeATildeIsNoRange) {
+    const std::string digits(32 * 1024, '7');
+    FormulaSection section;
+    m_parser.expandSection(digits + "~", section);
+    EXPECT_EQ(section.specs, digits + "~ ");
+    m_parser.expandSection("x" + digits + "~12", section);
+    EXPECT_EQ(section.specs, "x" + digits + " ");
+}
 
 struct TitleCase {
     const char* text;
@@ -163,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, Titles,
                          ::testing::Values(TitleCase{"<计划>", "计划"}, TitleCase{"x<a<b>c>y", "a<b>c"},
                                            TitleCase{"[1]\n<a>\n<b>", "a"}, TitleCase{"<a\nb>", std::nullopt},
                                            TitleCase{"<>", std::nullopt}, TitleCase{"", std::nullopt},
-                                           TitleCase{"a>b<", std::nullopt}));
+                                           TitleCase{"a>b<", std::nullopt},
+                                           TitleCase{"<a\xFF>", std::nullopt}, TitleCase{"<>>\n<<>", ">"},
+                                           TitleCase{"<<>\n<b>", "<"}));
 
 TEST_F(FormulaParserTest, MissingTitleIsReportedWithTheAlternativeText) {
     EXPECT_FALSE(m_parser.readTitle("[1]\nA").has_value());

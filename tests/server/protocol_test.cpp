@@ -235,6 +235,20 @@ TEST_F(ProtocolTest, DamagedCallsAlwaysGetAnEnvelope) {
     }
 }
 
+// A request nested deeper than the JSON reader takes is no request, whichever member holds the
+// depth: the reader must not write it back out, which would recurse once per level.
+TEST_F(ProtocolTest, RequestsNestedTooDeepAreMalformed) {
+    const std::string deep = std::string(8164, '[') + std::string(8164, ']');
+    const std::string requests[] = {
+        R"({"rand":"7","funname":"init","appid":"2113","param":)" + deep + "}",
+        R"({"rand":"7","funname":"init","appid":"2113","param":null,"x":)" + deep + "}",
+    };
+    for (const std::string& json : requests) {
+        const std::string body = callBody(encryptRequest(urlEscape(json), handshake()));
+        EXPECT_EQ(readReply(m_endpoint->answer(body, kClient)).errcode, "1002") << json.substr(0, 60);
+    }
+}
+
 TEST_F(ProtocolTest, AKeyServesOnlyItsAddressAndOnlyForTwoMinutes) {
     const std::string key = handshake("10.0.0.1");
     const std::string body = callBody(sealRequest({1, "init", kServiceAppId, {}}, key));

@@ -15,6 +15,9 @@ namespace {
 using test::FakeService;
 using test::RawReply;
 
+// Arrays nested depth deep: far beyond what the client reads, far under the reply size cap.
+std::string nestedArray(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 class ServiceTransportTest : public testing::Test {
 protected:
     void SetUp() override { m_transport.setEndpoint(m_service.url(), kServiceAppId); }
@@ -125,18 +128,20 @@ TEST_P(FailedHandshake, EndsTheCallWithTheReplyItLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedHandshake,
-    testing::Values(HandshakeCase{"Empty", {"", 200}, "9999", "服务器访问失败!"},
-                    HandshakeCase{"StartsWithZeroByte", {std::string("\0{}", 3)}, "9999", "服务器访问失败!"},
-                    HandshakeCase{"Status500", {"oops", 500}, "9999", "服务器访问错误!"},
-                    HandshakeCase{"Truncated", {R"({"errcode":"0","data":"EA42)"}, "9999", "服务器访问错误!"},
-                    HandshakeCase{
-                        "NotUtf8", {"{\"errcode\":\"0\",\"data\":\"\xC0\xAF\"}"}, "9999", "服务器访问错误!"},
-                    HandshakeCase{"ServiceRefuses", {R"({"errcode":"7","msg":"拒绝"})"}, "7", "拒绝"},
-                    HandshakeCase{"NotAnObject", {"[1,2]"}, "", ""},
-                    // A key that decodes to nothing leaves the handshake's own success reply.
-                    HandshakeCase{"EmptyKey", {R"({"errcode":"0","msg":"","data":""})"}, "0", ""},
-                    HandshakeCase{"OddLengthKey", {R"({"errcode":"0","msg":"","data":"EA4"})"}, "0", ""},
-                    HandshakeCase{"NonHexKey", {R"({"errcode":"0","msg":"","data":"ZZZZ"})"}, "0", ""}),
+    testing::Values(
+        HandshakeCase{"Empty", {"", 200}, "9999", "服务器访问失败!"},
+        HandshakeCase{"StartsWithZeroByte", {std::string("\0{}", 3)}, "9999", "服务器访问失败!"},
+        HandshakeCase{"Status500", {"oops", 500}, "9999", "服务器访问错误!"},
+        HandshakeCase{"Truncated", {R"({"errcode":"0","data":"EA42)"}, "9999", "服务器访问错误!"},
+        HandshakeCase{"NotUtf8", {"{\"errcode\":\"0\",\"data\":\"\xC0\xAF\"}"}, "9999", "服务器访问错误!"},
+        HandshakeCase{
+            "NestedTooDeep", {R"({"errcode":)" + nestedArray(66000) + "}"}, "9999", "服务器访问错误!"},
+        HandshakeCase{"ServiceRefuses", {R"({"errcode":"7","msg":"拒绝"})"}, "7", "拒绝"},
+        HandshakeCase{"NotAnObject", {"[1,2]"}, "", ""},
+        // A key that decodes to nothing leaves the handshake's own success reply.
+        HandshakeCase{"EmptyKey", {R"({"errcode":"0","msg":"","data":""})"}, "0", ""},
+        HandshakeCase{"OddLengthKey", {R"({"errcode":"0","msg":"","data":"EA4"})"}, "0", ""},
+        HandshakeCase{"NonHexKey", {R"({"errcode":"0","msg":"","data":"ZZZZ"})"}, "0", ""}),
     [](const testing::TestParamInfo<HandshakeCase>& instance) { return instance.param.name; });
 
 struct CallReplyCase {
@@ -172,6 +177,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DataMode::Encrypted,
                       "9999",
                       "服务器访问错误!"},
+        CallReplyCase{"NestedTooDeep",
+                      {R"({"errcode":)" + nestedArray(66000) + "}"},
+                      DataMode::Encrypted,
+                      "9999",
+                      "服务器访问错误!"},
+        CallReplyCase{
+            "DataNestedTooDeep",
+            FakeService::envelope("0", "",
+                                  encryptReplyData(R"({"payurl":)" + nestedArray(47000) + "}", 3456)),
+            DataMode::Encrypted, "9999", "服务器访问错误!2"},
         CallReplyCase{"OddLengthData", FakeService::envelope("0", "", "ABC"), DataMode::Encrypted, "9999",
                       "服务器访问错误!2"},
         CallReplyCase{"NonHexData", FakeService::envelope("0", "", "XYZW"), DataMode::Encrypted, "9999",

@@ -58,7 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // The second byte of a GBK character is no letter to fold: \x81\x41 is not \x81\x61.
                       ReadCase{"GbkTrailByteKeepsItsCase", "[\x81\x41]\r\nk=1\r\n", "\x81\x61", "k",
                                std::nullopt},
-                      ReadCase{"GbkSection", "[\x81\x41]\r\nk=1\r\n", "\x81\x41", "K", "1"}),
+                      ReadCase{"GbkSection", "[\x81\x41]\r\nk=1\r\n", "\x81\x41", "K", "1"},
+                      // 十誡快三: the second byte of 誡 is 0x5D, the code of "]".
+                      ReadCase{"GbkTrailByteIsNoBracket", "[\xCA\xAE\xD5\x5D\xBF\xEC\xC8\xFD]\r\nk=1\r\n",
+                               "\xCA\xAE\xD5\x5D\xBF\xEC\xC8\xFD", "k", "1"},
+                      ReadCase{"GbkTrailBracketAtTheEnd", "[\xD5\x5D]\r\nk=1\r\n", "\xD5\x5D", "k", "1"},
+                      ReadCase{"TextAfterTheClosingBracket", "[\xD5\x5D]x]\r\nk=1\r\n", "\xD5\x5D", "k", "1"},
+                      ReadCase{"UnclosedGbkSection", "[\xD5\x5D\r\nk=1\r\n", "\xD5\x5D", "k", "1"}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 struct WriteCase {
@@ -157,6 +163,19 @@ TEST_F(SettingsFileTest, AnotherProductsSectionStaysByteForByte) {
     otherProduct.prepareSettings(directory);
     EXPECT_EQ(otherProduct.readSetting(kFormulaPeriodsKey, "3"), "1");
     EXPECT_EQ(otherProduct.readSetting(kBetCountKey, "0"), "17.5");
+}
+
+// Product names whose GBK bytes hold 0x5D (廬 慮 揮 沒 註 誡 郵 閉 ...) keep their settings, and
+// a second write changes the one section instead of adding another.
+TEST_F(SettingsFileTest, ProductNameWithABracketByteKeepsItsSettings) {
+    SettingsFile product("十誡快三");
+    product.prepareSettings(directory);
+    ASSERT_TRUE(product.writeSetting(kFormulaPeriodsKey, "2"));
+    ASSERT_TRUE(product.writeSetting(kFormulaPeriodsKey, "1"));
+    ASSERT_TRUE(product.writeSetting(kBetCountKey, "5"));
+    EXPECT_EQ(product.readSetting(kFormulaPeriodsKey, "3"), "1");
+    EXPECT_EQ(product.readSetting(kBetCountKey, "0"), "5");
+    EXPECT_EQ(fileBytes(product.settingsPath()), utf8ToGbk("[十誡快三]\r\n公式期数=1\r\n选择注数=5\r\n"));
 }
 
 TEST_F(SettingsFileTest, AnotherDirectoryHasItsOwnFile) {
