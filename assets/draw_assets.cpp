@@ -6,10 +6,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
-
-#include <cmath>
 
 #include <cstdio>
 
@@ -64,22 +61,6 @@ void drawTitleBar(QPainter& painter, int width) {
     painter.fillRect(QRect(0, 0, width, 33), bar);
     painter.setPen(QPen(kGold, 1));
     painter.drawLine(0, 33, width, 33);
-    // A small star at the left of the title.
-    QPainterPath star;
-    const QPointF centre(0, 0);
-    for (int i = 0; i < 10; ++i) {
-        const qreal radius = (i % 2 == 0) ? 7.0 : 3.0;
-        const qreal angle = -M_PI / 2 + i * M_PI / 5;
-        const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
-        i == 0 ? star.moveTo(point) : star.lineTo(point);
-    }
-    star.closeSubpath();
-    painter.save();
-    painter.translate(width - 80, 16);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kGold);
-    painter.drawPath(star);
-    painter.restore();
 }
 
 // The main background; extraHeight makes room for the bet-count panel above the plan box.
@@ -129,6 +110,21 @@ QImage drawWindowButton(bool close) {
     } else {
         painter.drawLine(QPointF(8, 20), QPointF(20, 20));
     }
+    return image;
+}
+
+// The statistics button of the title bar: three gold bars of a small chart.
+QImage drawStatisticsButton() {
+    QImage image = blankImage(28, 33);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kGold);
+    painter.drawRoundedRect(QRectF(7, 16, 4, 7), 1, 1);
+    painter.drawRoundedRect(QRectF(12.5, 10, 4, 13), 1, 1);
+    painter.drawRoundedRect(QRectF(18, 13, 4, 10), 1, 1);
+    painter.setPen(QPen(QColor(240, 228, 200), 1.2));
+    painter.drawLine(QPointF(6, 24.5), QPointF(23, 24.5));
     return image;
 }
 
@@ -233,6 +229,7 @@ int main(int argc, char** argv) {
                     save(drawWindowButton(true), folder, QStringLiteral("button_close.png")) &&
                     save(drawWindowButton(false), folder, QStringLiteral("button_minimise.png")) &&
                     save(drawCaptionButton(), folder, QStringLiteral("button_caption.png")) &&
+                    save(drawStatisticsButton(), folder, QStringLiteral("button_statistics.png")) &&
                     save(drawSplash(), folder, QStringLiteral("splash.png")) && saveIcons(folder);
     return ok ? 0 : 1;
 }

@@ -10,6 +10,9 @@
 
 namespace k3 {
 
+// The draws the window loads at start-up; a plan reload replays at most this many.
+inline constexpr std::size_t kStartHistorySize = 50;
+
 class DrawHistory {
 public:
     // Makes the history exactly count records: row r of the table (newest first) at position r,

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "draws/countdown.h"
+#include "draws/draw_time.h"
+#include "platform/text.h"
 
 namespace k3 {
 namespace {
@@ -40,7 +42,8 @@ private:
 }  // namespace
 
 bool probeMatchesPeriod(std::string_view probe, std::string_view heldPeriod) {
-    return lastCharacters(probe, kPeriodTailCharacters) == lastCharacters(heldPeriod, kPeriodTailCharacters);
+    return lastCharacters(trimBlanks(probe), kPeriodTailCharacters) ==
+           lastCharacters(trimBlanks(heldPeriod), kPeriodTailCharacters);
 }
 
 bool DrawSource::attemptAllowed(int64_t now) const {
@@ -69,7 +72,7 @@ bool DrawSource::fetchLatestDraw(DrawStatus& out) {
     }
     m_held = out;
     // A scheduled time that is no date leaves the draw due: an attempt every six seconds.
-    m_nextDrawTime = m_clock.localToSeconds(m_held.next.drawTime).value_or(0);
+    m_nextDrawTime = m_clock.localToSeconds(normalDrawTime(m_held.next.drawTime)).value_or(0);
     return true;
 }
 

@@ -12,7 +12,8 @@
 
 namespace k3 {
 
-// True when the probe names the held period: the last three characters of both texts agree.
+// True when the probe names the held period: the last three characters of both texts agree,
+// blanks and line breaks around either text left out.
 // Comparing the probe's tail with the whole period would never match a real period such as
 // 20261210045, and every due tick would make the full two-exchange call.
 bool probeMatchesPeriod(std::string_view probe, std::string_view heldPeriod);

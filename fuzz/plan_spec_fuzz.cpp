@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeClock clock(1000, 7);
     PlanManager manager(clock);
     if (!manager.addPlan(spec, name, data[0] % 4)) {
-        fuzz::require(manager.planCount() == 0, "a refused spec adds nothing");
+        fuzz::require(manager.planCount() == 0, "a refused plan text adds nothing");
         return 0;
     }
-    fuzz::require(manager.planCount() == 1, "an accepted spec adds one plan");
+    fuzz::require(manager.planCount() == 1, "an accepted plan text adds one plan");
     manager.processDraw("20261210001", "1,2,3", 1001, "4,5,6");
     manager.processDraw("20261210002", "4,5,6", 1002, "");
     manager.processDraw("20261210003", "6,6,6", 1003, "");

@@ -45,6 +45,12 @@ void readsAgree(const std::string& before, const std::string& after, const std::
     }
 }
 
+bool hasOuterBlank(const std::string& value) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    return !value.empty() && (kBlanks.find(value.front()) != std::string_view::npos ||
+                              kBlanks.find(value.back()) != std::string_view::npos);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -67,9 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(written.find(kAfter) != std::string::npos, "the section after stays byte for byte");
     readsAgree(file, written, kBeforeName);
     readsAgree(file, written, kAfterName);
-    // A value in quotes loses one pair at every read, so only a value without quotes must read the
-    // same after it is written back.
-    if (firstRead && firstRead->find_first_of("\"'") == std::string::npos) {
+    // A value in quotes loses one pair at every read, and blanks at either end of a value survive
+    // only inside quotes, so only a value without either must read the same after it is written
+    // back.
+    if (firstRead && firstRead->find_first_of("\"'") == std::string::npos && !hasOuterBlank(*firstRead)) {
         const std::string rewritten = withProfileValue(file, *section, key, *firstRead);
         fuzz::require(findProfileValue(rewritten, *section, key) == firstRead,
                       "writing back what was read reads the same");

@@ -15,5 +15,6 @@ add_library(k3_plan
   plan_manager.cpp
   draw_processing.cpp
   plan_text.cpp
+  start_up_plan.cpp
 )
 target_link_libraries(k3_plan PUBLIC k3_draws k3_platform k3_common)

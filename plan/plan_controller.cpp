@@ -10,12 +10,6 @@
 #include <vector>
 
 namespace k3 {
-namespace {
-
-// A reload replays at most this many of the newest draws: the start-up history's size.
-constexpr std::size_t kReplayedDraws = 50;
-
-}  // namespace
 
 PlanController::PlanController(PlanManager& manager, Clock& clock, MessageBoxes& messages,
                                PlanControllerState state)
@@ -27,9 +21,13 @@ void PlanController::initialise(PlanView& view, std::string_view planName) {
 }
 
 void PlanController::onNewDraw(const DrawRecord& draw) {
+    applyNewDraw(draw);
+    refreshPlanView();
+}
+
+void PlanController::applyNewDraw(const DrawRecord& draw) {
     const auto seed = static_cast<int32_t>(m_clock.millisecondsSinceStart());
     m_manager.processDraw(draw.period, draw.numbers, seed, "");
-    refreshPlanView();
 }
 
 void PlanController::refreshPlanView() {
@@ -59,8 +57,8 @@ void PlanController::reload(int32_t periods, HistoryReplay replay) {
     m_manager.clearAllRows();
     m_manager.setFormulaPeriods(periods, "", false);
     const DrawHistory& history = m_state.drawHistory;
-    // A history shorter than the usual 50 is walked from its own end.
-    for (std::size_t i = std::min(kReplayedDraws, history.size()); i >= 2; --i) {
+    // A history shorter than the start-up history is walked from its own end.
+    for (std::size_t i = std::min(kStartHistorySize, history.size()); i >= 2; --i) {
         const DrawRecord& draw = history.at(i);
         const std::string next = replay == HistoryReplay::Honest ? std::string() : history.at(i - 1).numbers;
         m_manager.processDraw(draw.period, draw.numbers, draw.seed, next);

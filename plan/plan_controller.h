@@ -38,6 +38,8 @@ public:
     void initialise(PlanView& view, std::string_view planName);
     // A draw that just arrived, before it goes into the history.
     void onNewDraw(const DrawRecord& draw);
+    // The same without rewriting the box, for replays that show only where they end.
+    void applyNewDraw(const DrawRecord& draw);
     // Plan text, a blank line, the statistics and the risk notice, caret at the end.
     void refreshPlanView();
     // Replaces the plan on show by the formula for betCount bets and rebuilds every plan.

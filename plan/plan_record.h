@@ -25,6 +25,12 @@ struct PlanRow {
     bool operator==(const PlanRow&) const = default;
 };
 
+// The periods a row covers as the plan text writes them: "045期", or "045-047期" when a
+// prediction covers more than one period.
+std::string rowPeriodText(const PlanRow& row, int32_t formulaPeriods);
+// "中", "挂" or "等开".
+std::string rowStateText(RowState state);
+
 struct PlanRecord {
     PlanRecord();
     PlanRecord(const PlanRecord& other);

@@ -14,7 +14,7 @@ namespace k3 {
 int32_t chineseNumeral(std::string_view numeral);
 
 // The kind the plan spec selects, configured and named name; null when no pattern accepts the whole
-// spec, when it asks for codes a position cannot hold (fewer than 1 or more than 6) or for a
+// plan text, when it asks for codes a position cannot hold (fewer than 1 or more than 6) or for a
 // single-sure count outside 1 to 1000.
 std::unique_ptr<PlanKind> kindFromSpec(std::string_view spec, std::string_view name);
 

@@ -5,34 +5,46 @@ namespace k3 {
 
 namespace {
 
-std::string periodPart(const PlanRow& row, int32_t formulaPeriods) {
-    if (formulaPeriods == 1) {
-        return row.firstLabel + "期 ";
-    }
-    return row.firstLabel + "-" + row.lastLabel + "期 ";
-}
-
 std::string resultPart(const PlanRow& row, int32_t formulaPeriods) {
     const std::string seen = "<" + row.drawLabel + "期-" + row.drawNumbers + ">→";
     switch (row.state) {
         case RowState::Hit:
-            return seen + "中";
+            return seen + rowStateText(row.state);
         case RowState::Missed:
             // A one-period prediction shows the draw that missed it; longer ones just say 挂.
-            return formulaPeriods == 1 ? seen + "无" : "挂";
+            return formulaPeriods == 1 ? seen + "无" : rowStateText(row.state);
+        case RowState::Waiting:
+            break;
+    }
+    return rowStateText(row.state);
+}
+
+}  // namespace
+
+std::string rowPeriodText(const PlanRow& row, int32_t formulaPeriods) {
+    if (formulaPeriods == 1) {
+        return row.firstLabel + "期";
+    }
+    return row.firstLabel + "-" + row.lastLabel + "期";
+}
+
+std::string rowStateText(RowState state) {
+    switch (state) {
+        case RowState::Hit:
+            return "中";
+        case RowState::Missed:
+            return "挂";
         case RowState::Waiting:
             break;
     }
     return "等开";
 }
 
-}  // namespace
-
 std::string PlanManager::formatPlan(const PlanRecord& record, std::string_view title) {
     const bool compact = record.displayMode == static_cast<int32_t>(DisplayMode::Compact);
     std::string text;
     for (const PlanRow& row : record.rows) {
-        text += periodPart(row, record.formulaPeriods);
+        text += rowPeriodText(row, record.formulaPeriods) + " ";
         text += title;
         text += record.name;
         text += compact ? " " : "【" + row.prediction + "】 ";

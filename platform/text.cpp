@@ -3,7 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
 #include <limits>
 
 namespace k3 {
@@ -156,10 +156,19 @@ bool containsText(std::string_view text, std::string_view needle) {
     return !needle.empty() && text.find(needle) != std::string_view::npos;
 }
 
+std::string_view trimBlanks(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// to_chars formats as "%.13g" would in the "C" locale, whatever locale the window switched to.
 std::string formatDouble(double value) {
     char buffer[64];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.13g", value);
-    return std::string(buffer, static_cast<std::size_t>(length));
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
+    return std::string(buffer, result.ptr);
 }
 
 std::optional<std::string> utf8ToGbk(std::string_view utf8) {

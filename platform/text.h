@@ -30,7 +30,10 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 // True when needle occurs in text; an empty needle occurs nowhere.
 bool containsText(std::string_view text, std::string_view needle);
 
-// The C format "%.13g".
+// The text without the blanks, tabs and line breaks at either end.
+std::string_view trimBlanks(std::string_view text);
+
+// The C format "%.13g" as in the "C" locale: a point before the decimals under every locale.
 std::string formatDouble(double value);
 
 // Conversions between UTF-8 and GBK; nullopt when the input is not valid in its encoding.

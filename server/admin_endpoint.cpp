@@ -20,20 +20,20 @@
 namespace k3 {
 namespace {
 
-constexpr std::string_view kPrefix = "/admin/";
 constexpr std::string_view kBearer = "Bearer ";
 constexpr int kDefaultListCount = 50;
 constexpr int kLargestListCount = 1000;
 const IntakeWay kHttpWay{"http", "\"correct\": true"};
 
-AdminReply jsonReply(int status, const nlohmann::ordered_json& body) {
-    AdminReply reply;
+HttpReply jsonReply(int status, const nlohmann::ordered_json& body) {
+    HttpReply reply;
     reply.status = status;
+    reply.contentType = "application/json; charset=utf-8";
     reply.body = compactJson(body);
     return reply;
 }
 
-AdminReply errorReply(int status, const std::string& message) {
+HttpReply errorReply(int status, const std::string& message) {
     return jsonReply(status, nlohmann::ordered_json{{"error", message}});
 }
 
@@ -62,9 +62,9 @@ std::optional<bool> readFlag(std::string_view text) {
 }
 
 // The fields of the body by its content type; nullopt with the reply to give otherwise.
-std::optional<AdminFields> bodyFields(const AdminRequest& request, AdminReply& refusal) {
-    const std::string_view type =
-        std::string_view(request.contentType).substr(0, request.contentType.find(';'));
+std::optional<AdminFields> bodyFields(const HttpRequest& request, HttpReply& refusal) {
+    const std::string_view contentType = request.header("content-type");
+    const std::string_view type = contentType.substr(0, contentType.find(';'));
     std::string error;
     std::optional<AdminFields> fields;
     if (type == "application/json") {
@@ -128,15 +128,13 @@ AdminEndpoint::AdminEndpoint(DrawFeed& feed, DrawIntake& intake, Clock& clock, s
                              std::function<void(const std::string&)> note)
     : m_feed(feed), m_intake(intake), m_clock(clock), m_token(std::move(token)), m_note(std::move(note)) {}
 
-bool AdminEndpoint::isAdminTarget(std::string_view target) { return target.starts_with(kPrefix); }
-
-AdminReply AdminEndpoint::tooLarge() {
+HttpReply AdminEndpoint::tooLarge() {
     return errorReply(413, "the body is larger than " + std::to_string(kMaxBody) + " bytes");
 }
 
-AdminReply AdminEndpoint::answer(const AdminRequest& request) {
-    if (!isAdminToken(bearerToken(request.authorization), m_token)) {
-        AdminReply reply = errorReply(401, "a valid \"Authorization: Bearer <token>\" header is needed");
+HttpReply AdminEndpoint::answer(const HttpRequest& request) {
+    if (!isAdminToken(bearerToken(request.header("authorization")), m_token)) {
+        HttpReply reply = errorReply(401, "a valid \"Authorization: Bearer <token>\" header is needed");
         reply.headers.emplace_back("WWW-Authenticate", "Bearer");
         reply.delay = kRefusalDelay;
         return reply;
@@ -144,11 +142,7 @@ AdminReply AdminEndpoint::answer(const AdminRequest& request) {
     if (request.body.size() > kMaxBody) {
         return tooLarge();
     }
-    const size_t question = request.target.find('?');
-    const std::string_view path = std::string_view(request.target).substr(0, question);
-    const std::string_view query = question == std::string::npos
-                                       ? std::string_view()
-                                       : std::string_view(request.target).substr(question + 1);
+    const std::string& path = request.path;
     const bool isDraw = path == "/admin/draw";
     const bool isList = path == "/admin/draws";
     if (!isDraw && !isList) {
@@ -158,15 +152,15 @@ AdminReply AdminEndpoint::answer(const AdminRequest& request) {
         return postDraw(request);
     }
     if (isList && request.method == "GET") {
-        return listDraws(query);
+        return listDraws(request.query);
     }
-    AdminReply reply = errorReply(405, std::string(path) + " answers " + (isDraw ? "POST" : "GET") + " only");
+    HttpReply reply = errorReply(405, path + " answers " + (isDraw ? "POST" : "GET") + " only");
     reply.headers.emplace_back("Allow", isDraw ? "POST" : "GET");
     return reply;
 }
 
-AdminReply AdminEndpoint::postDraw(const AdminRequest& request) {
-    AdminReply refusal;
+HttpReply AdminEndpoint::postDraw(const HttpRequest& request) {
+    HttpReply refusal;
     const std::optional<AdminFields> fields = bodyFields(request, refusal);
     if (!fields) {
         return refusal;
@@ -202,7 +196,7 @@ AdminReply AdminEndpoint::postDraw(const AdminRequest& request) {
     return jsonReply(200, body);
 }
 
-AdminReply AdminEndpoint::listDraws(std::string_view query) {
+HttpReply AdminEndpoint::listDraws(std::string_view query) {
     std::string error;
     const std::optional<AdminFields> fields = readFormFields(query, error);
     if (!fields) {

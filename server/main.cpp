@@ -6,17 +6,16 @@
 #include "server/admin_token.h"
 #include "server/call_key_registry.h"
 #include "server/draw_commands.h"
-#include "server/draw_intake.h"
 #include "server/draw_feed.h"
+#include "server/draw_intake.h"
 #include "server/draw_schedule.h"
 #include "server/draw_server.h"
 #include "server/draw_store.h"
 #include "server/draw_ticker.h"
+#include "server/open_files.h"
 #include "server/random_source.h"
 #include "server/server_options.h"
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -97,7 +96,9 @@ int main(int argc, char** argv) {
         return fail(error);
     }
     k3::CallKeyRegistry keys;
-    k3::DrawServer server(feed, keys, random, clock);
+    k3::TransportLimits limits = options.limits;
+    limits.maxConnections = k3::connectionsWithin(k3::raiseOpenFilesLimit(), limits.maxConnections);
+    k3::DrawServer server(feed, keys, random, clock, limits);
     k3::DrawIntake intake(*store, schedule, clock);
     std::optional<k3::AdminEndpoint> admin;
     if (adminToken) {
@@ -135,23 +136,17 @@ int main(int argc, char** argv) {
                       << status.last.numbers << "\n";
         }
     });
-    std::atomic<bool> served = false;
     std::thread signalWaiter([&] {
         int signal = 0;
         sigwait(&signals, &signal);
-        // A stop that comes before the server is listening would be lost: repeat it until
-        // serving has ended.
-        while (!served) {
-            server.stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        server.stop();
     });
     ticker.start();
     const std::string newest = feed.newestPeriod();
     std::cout << "k3drawd listening on " << address << "/ ("
-              << (newest.empty() ? "no draws yet" : "newest period " + newest) << ")" << std::endl;
+              << (newest.empty() ? "no draws yet" : "newest period " + newest) << ", up to "
+              << limits.maxConnections << " connections)" << std::endl;
     server.serve(init, *offer);
-    served = true;
     ticker.stop();
     // Wakes the waiter when the server ended on its own.
     kill(getpid(), SIGTERM);

@@ -1,4 +1,5 @@
-// getrandom(2) for every byte; uniform values by rejecting the bytes that would bias them.
+// getrandom(2) in blocks kept per thread, so a call key costs no system call of its own; uniform
+// values by rejecting the bytes that would bias them.
 #include "server/random_source.h"
 
 #include <sys/random.h>
@@ -7,10 +8,14 @@
 #include <array>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace k3 {
+namespace {
 
-void SystemRandom::fill(std::span<unsigned char> bytes) {
+constexpr size_t kBlockBytes = 256;
+
+void fillFromKernel(std::span<unsigned char> bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = getrandom(bytes.data() + done, bytes.size() - done, 0);
@@ -21,6 +26,21 @@ void SystemRandom::fill(std::span<unsigned char> bytes) {
             throw std::runtime_error("the system random generator failed");
         }
         done += static_cast<size_t>(got);
+    }
+}
+
+}  // namespace
+
+void SystemRandom::fill(std::span<unsigned char> bytes) {
+    // Each byte is handed out once; the block is wiped as it is used.
+    thread_local std::array<unsigned char, kBlockBytes> block{};
+    thread_local size_t used = kBlockBytes;
+    for (unsigned char& byte : bytes) {
+        if (used == kBlockBytes) {
+            fillFromKernel(block);
+            used = 0;
+        }
+        byte = std::exchange(block[used++], 0);
     }
 }
 

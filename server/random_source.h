@@ -13,7 +13,7 @@ public:
     virtual void fill(std::span<unsigned char> bytes) = 0;
 };
 
-// The kernel's cryptographic generator.
+// The kernel's cryptographic generator, read a block at a time on each thread.
 class SystemRandom final : public RandomSource {
 public:
     void fill(std::span<unsigned char> bytes) override;

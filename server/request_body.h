@@ -5,7 +5,7 @@
 
 namespace k3 {
 
-// Bodies above this size are refused unread.
+// Bodies above this size are refused unread, unless the service is told otherwise.
 inline constexpr size_t kMaxRequestBody = 64 * 1024;
 
 enum class BodyKind {

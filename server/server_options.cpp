@@ -3,16 +3,44 @@
 
 #include "server/draw_commands.h"
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace k3 {
 namespace {
 
 constexpr int64_t kLongestInterval = 86400;
+constexpr int64_t kLongestTimeout = 86400;
+constexpr int64_t kLargestCount = 100'000'000;
 
 bool allDigits(std::string_view text) {
     return !text.empty() && text.size() <= 9 &&
            text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A whole number from minimum to maximum, written in decimal digits.
+std::optional<int64_t> readNumber(const std::string& text, int64_t minimum, int64_t maximum) {
+    if (!allDigits(text) || std::stoll(text) < minimum || std::stoll(text) > maximum) {
+        return std::nullopt;
+    }
+    return std::stoll(text);
+}
+
+bool readSeconds(const std::string& text, std::chrono::seconds& target) {
+    const std::optional<int64_t> seconds = readNumber(text, 1, kLongestTimeout);
+    if (seconds) {
+        target = std::chrono::seconds(*seconds);
+    }
+    return seconds.has_value();
+}
+
+bool readCount(const std::string& text, int64_t minimum, size_t& target) {
+    const std::optional<int64_t> count = readNumber(text, minimum, kLargestCount);
+    if (count) {
+        target = static_cast<size_t>(*count);
+    }
+    return count.has_value();
 }
 
 // "HOST:PORT"; the host may be an IPv6 address in brackets.
@@ -90,7 +118,8 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
                  "k3drawd");
     addVersionFlag(app);
     addReadOption(app, "--listen", "HOST:PORT",
-                  "address to listen on (default 127.0.0.1:19200; port 0 picks a free one)",
+                  "address to listen on (default 127.0.0.1:" + std::to_string(kFallbackInitPort) +
+                      "; port 0 picks a free one)",
                   [&](const std::string& v) { return readListen(v, options); });
     addReadOption(app, "--db", "PATH", "SQLite database (default k3drawd.sqlite3)",
                   [&](const std::string& v) { return readText(v, options.databasePath); });
@@ -134,6 +163,22 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
            },
            "a link of the link bar (repeatable, in order)")
         ->type_name("NAME=URL");
+    TransportLimits& limits = options.limits;
+    addReadOption(app, "--request-timeout", "SECONDS",
+                  "a request's header and body must come within this of its first byte (default 10)",
+                  [&](const std::string& v) { return readSeconds(v, limits.requestTimeout); });
+    addReadOption(app, "--idle-timeout", "SECONDS",
+                  "an idle keep-alive connection is closed after this (default 30)",
+                  [&](const std::string& v) { return readSeconds(v, limits.idleTimeout); });
+    addReadOption(app, "--max-header", "BYTES", "largest request header (default 8192; larger: 431)",
+                  [&](const std::string& v) { return readCount(v, 1024, limits.maxHeaderBytes); });
+    addReadOption(app, "--max-body", "BYTES", "largest request body (default 65536; larger: 413)",
+                  [&](const std::string& v) { return readCount(v, 1, limits.maxBodyBytes); });
+    addReadOption(app, "--max-connections", "N", "most connections open at once (default 20000)",
+                  [&](const std::string& v) { return readCount(v, 1, limits.maxConnections); });
+    addReadOption(app, "--max-per-address", "N",
+                  "most connections open at once from one address (default 1024; 0: no cap)",
+                  [&](const std::string& v) { return readCount(v, 0, limits.maxPerAddress); });
     app.add_flag("--quiet", options.quiet, "no log line for each new draw");
     app.footer(drawCommandsUsage());
     app.final_callback([&options] {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "server/draw_origin.h"
+#include "server/transport_limits.h"
+#include "service/protocol_constants.h"
 #include "tools/command_line.h"
 
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace k3 {
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
-    int port = 19200;  // 0: any free port
+    int port = kFallbackInitPort;  // 0: any free port
     std::string databasePath = "k3drawd.sqlite3";
     int64_t intervalSeconds = 0;  // 0: the daily timetable
     DrawOrigin source = DrawOrigin::Random;
@@ -23,6 +25,7 @@ struct ServerOptions {
     std::string offerVersion;
     std::string offerFile;
     std::vector<std::pair<std::string, std::string>> links;
+    TransportLimits limits;
     bool quiet = false;
 };
 

@@ -9,13 +9,19 @@
 #include <memory>
 
 namespace k3 {
+namespace {
+
+// The one content coding the posts and gets announce, and so the one curl must undo.
+constexpr const char* kReplyEncoding = "deflate";
+
+}  // namespace
 
 const std::vector<std::string> kServiceRequestHeaders = {
     "Accept: */*",
     "Accept-Language: zh-CN",
     "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)",
     "Content-Type: application/x-www-form-urlencoded",
-    "Accept-Encoding: deflate",
+    std::string("Accept-Encoding: ") + kReplyEncoding,
     "Connection: Keep-Alive",
     "Cache-Control: no-cache",
 };
@@ -115,6 +121,11 @@ std::string perform(Method method, std::string_view url, std::string_view body,
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+    if (method != Method::Fetch) {
+        // Decodes a deflated reply; our own Accept-Encoding line replaces the one curl would add,
+        // so the headers go out as listed.
+        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, kReplyEncoding);
+    }
     if (method == Method::Post) {
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());

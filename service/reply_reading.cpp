@@ -10,7 +10,7 @@ void fillErrorReply(JsonReply& reply, std::string_view errcode, std::string_view
 }
 
 std::string readHandshakeReply(std::string_view bytes, JsonReply& reply) {
-    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    const std::string text = readReplyText(bytes);
     if (text.empty()) {
         fillErrorReply(reply, kClientErrorCode, kNoReplyMessage, "");
         return {};
@@ -30,7 +30,7 @@ bool readCallReply(std::string_view bytes, JsonReply& reply) {
         fillErrorReply(reply, kClientErrorCode, kNoReplyMessage, "");
         return false;
     }
-    if (!reply.parse(bytes)) {
+    if (!reply.parse(readReplyText(bytes))) {
         fillErrorReply(reply, kClientErrorCode, kBadReplyMessage, "");
         return false;
     }
@@ -42,7 +42,8 @@ bool readReplyData(JsonReply& reply, int32_t requestNumber, DataMode mode) {
     if (data.empty()) {
         return true;
     }
-    const bool parsed = reply.parse(mode == DataMode::Plain ? data : decryptReplyData(data, requestNumber));
+    const bool parsed =
+        reply.parse(readReplyText(mode == DataMode::Plain ? data : decryptReplyData(data, requestNumber)));
     if (!parsed) {
         fillErrorReply(reply, kClientErrorCode, kBadDataMessage, "");
     }

@@ -174,6 +174,14 @@ std::optional<ServiceRequest> openRequest(std::string_view cipher, std::string_v
     return json ? parseRequestJson(*json) : std::nullopt;
 }
 
+std::string readReplyText(std::string_view bytes) {
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    if (isValidUtf8(text)) {
+        return std::string(text);
+    }
+    return gbkToUtf8(text).value_or(std::string(text));
+}
+
 std::string buildReplyJson(std::string_view errcode, std::string_view msg, std::string_view data) {
     JsonObject reply;
     reply.createEmpty();

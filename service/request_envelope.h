@@ -2,6 +2,8 @@
 // seals requests and opens replies, the draw service opens requests and seals replies.
 #pragma once
 
+#include "service/protocol_constants.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,7 +14,6 @@ namespace k3 {
 
 class Clock;
 
-inline constexpr int32_t kServiceAppId = 2113;
 inline constexpr int64_t kReplyKeyRatio = 1973;
 inline constexpr std::string_view kHandshakeBodyPrefix = "DATA=GETRAND?";
 inline constexpr std::string_view kCallBodyPrefix = "DATA=";
@@ -68,6 +69,10 @@ std::string sealRequest(const ServiceRequest& request, std::string_view callKey)
 // Service side in one step: cipher text (after "DATA=") back to the request; nullopt for a
 // wrong key or a malformed request.
 std::optional<ServiceRequest> openRequest(std::string_view cipher, std::string_view callKey);
+
+// A reply body as text: the bytes up to the first zero byte, in UTF-8. Bytes that are not UTF-8
+// are read as GBK, which older services answer in; bytes that are neither stay as they are.
+std::string readReplyText(std::string_view bytes);
 
 // A reply envelope {"errcode", "msg", "data"}, members in that order, all strings.
 std::string buildReplyJson(std::string_view errcode, std::string_view msg, std::string_view data);

@@ -48,7 +48,7 @@ bool ServiceTransport::namedCall(std::string& replyText, std::string_view funnam
     reply.createEmpty();
     const std::string bytes = postRequest(m_url, callBody(sealRequest(request, callKey)));
     if (!bytes.empty()) {
-        replyText = bytes;
+        replyText = readReplyText(bytes);
         requestNumber = number;
     }
     return readCallReply(bytes, reply);

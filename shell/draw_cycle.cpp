@@ -31,6 +31,7 @@ void DrawCycle::onCountdownTick() {
     m_parts.planController.onNewDraw(draw);
     m_parts.drawHistory.insertNewest(draw);
     m_parts.presenter.addHistoryRow(draw.period, draw.numbers);
+    if (m_listener) m_listener(draw);
 }
 
 bool DrawCycle::loadStartDraws(std::string_view advertAddress) {
@@ -40,9 +41,9 @@ bool DrawCycle::loadStartDraws(std::string_view advertAddress) {
 
     DrawStatus latest;
     m_parts.drawSource.fetchLatestDraw(latest);
-    loadHistory(kStartHistoryCount);
-    // The plan's reload replays 50 records: never start it on fewer.
-    if (m_parts.drawHistory.size() < static_cast<std::size_t>(kStartHistoryCount)) {
+    loadHistory(static_cast<int32_t>(kStartHistorySize));
+    // The plan's reload replays that many records: never start it on fewer.
+    if (m_parts.drawHistory.size() < kStartHistorySize) {
         m_parts.messages.showMessage("获取网络开奖数据失败！");
         return false;
     }

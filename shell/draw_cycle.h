@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "draws/draw_history.h"
@@ -17,7 +18,6 @@
 
 namespace k3 {
 
-inline constexpr int32_t kStartHistoryCount = 50;
 inline constexpr std::string_view kDrawDueText = "正在开奖……";
 inline constexpr std::string_view kCurrentPeriodCaption = "当前期号：";
 
@@ -47,11 +47,16 @@ public:
     // Replaces the history with exactly count records; false, with a message, when the service
     // failed (the history is then unchanged).
     bool loadHistory(int32_t count);
+    // Told of each new draw once the labels, the plan, the history and the list show it.
+    void setNewDrawListener(std::function<void(const DrawRecord&)> listener) {
+        m_listener = std::move(listener);
+    }
 
 private:
     void showDraw(const DrawRecord& draw);
 
     DrawCycleParts m_parts;
+    std::function<void(const DrawRecord&)> m_listener;
 };
 
 }  // namespace k3

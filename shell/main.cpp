@@ -89,9 +89,7 @@ int main(int argc, char** argv) {
                                    carriedUpdater(),
                                    k3::runningProgramDirectory().value_or(".")};
     k3::AppState state(platform);
-    k3::ProductProfile profile = k3::thisBuildProfile(messages);
-    messages.setTitle(QString::fromStdString(profile.productName));
-    state.setProductProfile(std::move(profile));
+    state.setProductProfile(k3::thisBuildProfile(messages));
 
     k3::QtClient client(state);
     QObject::connect(&client.splash(), &k3::SplashWindow::closedByUser, [] { endAtOnce(); });

@@ -7,6 +7,8 @@
 
 namespace k3 {
 
+inline constexpr std::string_view kLinkCannotOpenPrefix = "无法打开链接：";
+
 // Where the hidden link template "超级链接框2" stands; the link bar is laid out from it.
 struct LinkTemplateGeometry {
     int left = 0;
@@ -38,7 +40,8 @@ public:
     // "超级链接框2".
     virtual LinkTemplateGeometry linkTemplateGeometry() const = 0;
     // A visible copy of the link template at (left, top) with the caption; clicking it opens
-    // target through the desktop's URL opener.
+    // target through the desktop's URL opener, as an http address when it names no scheme. A
+    // target that cannot be opened so is named in a message starting with kLinkCannotOpenPrefix.
     virtual void addLink(std::string_view caption, std::string_view target, int left, int top) = 0;
     // "超文本浏览框1": starts loading the page at address.
     virtual void openHtmlPage(std::string_view address) = 0;

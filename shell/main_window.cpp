@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace k3 {
 
 namespace {
@@ -81,8 +83,9 @@ private:
     const QPixmap& m_background;
 };
 
-// The bet-count box: its arrows keep to the range, while typed digits stay as typed until the
-// count is confirmed and brought into the range there.
+// The bet-count box: its arrows keep to the range, and digits can be typed freely. A typed
+// count outside the range goes to the nearer end of it once the box gives up the text (the
+// focus leaves for the "确认修改" button, or Enter), just as confirming brings it into the range.
 class BetCountBox final : public QSpinBox {
 public:
     using QSpinBox::QSpinBox;
@@ -94,6 +97,13 @@ protected:
         if (!digits.match(input).hasMatch()) return QValidator::Invalid;
         const QValidator::State inRange = QSpinBox::validate(input, position);
         return inRange == QValidator::Acceptable ? inRange : QValidator::Intermediate;
+    }
+
+    // Without this the box would put its lowest value in place of any count it does not accept.
+    void fixup(QString& input) const override {
+        bool isNumber = false;
+        const int typed = input.toInt(&isNumber);
+        if (isNumber) input = QString::number(std::clamp(typed, minimum(), maximum()));
     }
 };
 
@@ -121,6 +131,10 @@ void MainWindow::createTitleBar(const QString& productName) {
     m_title = transparentLabel(this, "透明标签_窗口标题", productName, 9, 4, 806, 24, 15);
     // The title area moves the window, so the label lets mouse presses through.
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* statistics =
+        imageButton(this, "图形按钮_统计", QStringLiteral(":/assets/button_statistics.png"), 916, 0);
+    statistics->setToolTip(QStringLiteral("统计"));
+    connect(statistics, &QPushButton::clicked, this, &MainWindow::statisticsClicked);
     auto* minimise = imageButton(this, "图形按钮2", QStringLiteral(":/assets/button_minimise.png"), 944, 0);
     auto* close = imageButton(this, "图形按钮1", QStringLiteral(":/assets/button_close.png"), 972, 0);
     connect(minimise, &QPushButton::clicked, this, &QWidget::showMinimized);

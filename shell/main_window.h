@@ -48,6 +48,7 @@ signals:
     void switchFormulaPeriodsClicked();
     void clearPlanClicked();
     void confirmBetCountClicked();
+    void statisticsClicked();
     void countdownTicked();
     // The window was closed, by its close button or by the desktop.
     void closed();

@@ -3,6 +3,7 @@
 #include "k3/version.h"
 #include "platform/regex.h"
 #include "platform/text.h"
+#include "service/protocol_constants.h"
 
 namespace k3 {
 namespace {
@@ -28,6 +29,8 @@ ProductProfile makeProductProfile(const std::string& productName, const std::str
                                   int32_t appId, const std::string& planName, const std::string& version,
                                   const std::string& explicitTitle, bool useExplicitTitle,
                                   MessageBoxes& messages) {
+    // Boxes carry the product's name from the first one on, the range check's included.
+    messages.setTitle(productName);
     ProductProfile profile;
     profile.productName = productName;
     profile.programName = programName;
@@ -42,8 +45,8 @@ ProductProfile makeProductProfile(const std::string& productName, const std::str
 }
 
 ProductProfile thisBuildProfile(MessageBoxes& messages) {
-    return makeProductProfile("澜星吉林快三平刷独胆计划", "澜星吉林快三平刷独胆计划", 2113, "独胆定1码",
-                              std::string(kVersion), "", false, messages);
+    return makeProductProfile("澜星吉林快三平刷独胆计划", "澜星吉林快三平刷独胆计划", kServiceAppId,
+                              "独胆定1码", std::string(kVersion), "", false, messages);
 }
 
 }  // namespace k3

@@ -21,7 +21,8 @@ struct ProductProfile {
 };
 
 // Fills the profile and derives the bet-count range from a plan name containing "注".
-// A plan name with "注" but no range shows "正则搜索失败！" and leaves the range empty.
+// A plan name with "注" but no range shows "正则搜索失败！" and leaves the range empty. The
+// message boxes are titled with the product name from here on.
 ProductProfile makeProductProfile(const std::string& productName, const std::string& programName,
                                   int32_t appId, const std::string& planName, const std::string& version,
                                   const std::string& explicitTitle, bool useExplicitTitle,

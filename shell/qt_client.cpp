@@ -16,8 +16,9 @@ namespace k3 {
 QtClient::QtClient(AppState& state)
     : m_state(state),
       m_window(std::make_unique<MainWindow>(QString::fromStdString(state.profile().productName))),
-      m_view(*m_window),
-      m_planBox(*m_window->planBox(), state.platform().events) {
+      m_view(*m_window, state.platform().messages),
+      m_planBox(*m_window->planBox(), state.platform().events),
+      m_statistics(std::make_unique<StatisticsCompanion>(state, *m_window)) {
     m_state.attachWindow(WindowParts{m_view, m_planBox, m_splash});
     connect(m_window.get(), &MainWindow::copyPlanClicked, this, &QtClient::onCopyPlan);
     connect(m_window.get(), &MainWindow::confirmBetCountClicked, this, &QtClient::onConfirmBetCount);
@@ -27,9 +28,13 @@ QtClient::QtClient(AppState& state)
     connect(m_window.get(), &MainWindow::closed, this, &QtClient::onClose);
     connect(m_window.get(), &MainWindow::countdownTicked, this,
             [this] { m_state.drawCycle().onCountdownTick(); });
+    connect(m_window.get(), &MainWindow::statisticsClicked, m_statistics.get(),
+            &StatisticsCompanion::showStatistics);
+    m_state.drawCycle().setNewDrawListener([this](const DrawRecord& draw) { m_statistics->onNewDraw(draw); });
 }
 
-QtClient::~QtClient() = default;
+// The draw cycle outlives the window; it must not call into what is gone.
+QtClient::~QtClient() { m_state.drawCycle().setNewDrawListener({}); }
 
 bool QtClient::onMainWindowCreated() {
     SettingsFile& settings = m_state.settings();
@@ -60,6 +65,7 @@ bool QtClient::onMainWindowCreated() {
     applyBetLayout();
     m_window->show();
     m_window->activateWindow();
+    m_statistics->start();
     return true;
 }
 
@@ -110,6 +116,7 @@ void QtClient::onClose() {
     // message loop ends.
     m_state.stopRequests();
     m_state.presenter().pauseTimers(true);
+    m_statistics->close();
     emit closed();
 }
 

@@ -13,6 +13,7 @@
 #include "shell/qt_main_view.h"
 #include "shell/qt_plan_view.h"
 #include "shell/splash_window.h"
+#include "shell/statistics_companion.h"
 
 namespace k3 {
 
@@ -35,6 +36,7 @@ public:
 
     MainWindow& window() { return *m_window; }
     SplashWindow& splash() { return m_splash; }
+    StatisticsCompanion& statistics() { return *m_statistics; }
 
 signals:
     // The main window was closed: the message loop should end.
@@ -54,6 +56,7 @@ private:
     QtMainView m_view;
     QtPlanView m_planBox;
     QtClipboard m_clipboard;
+    std::unique_ptr<StatisticsCompanion> m_statistics;
 };
 
 }  // namespace k3

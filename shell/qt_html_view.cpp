@@ -1,6 +1,7 @@
 // The HTML view and its navigation guard.
 #include "shell/qt_html_view.h"
 
+#include <QChildEvent>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -13,14 +14,29 @@ bool isWebAddress(const QUrl& url) {
 }
 
 NavigationDecision decideNavigation(const NavigationRequest& request) {
-    if (!request.windowReady || request.byProgram) return NavigationDecision::Allow;
-    if (!request.mainFrame) return NavigationDecision::Refuse;
-    if (request.url.adjusted(QUrl::RemoveFragment) == request.currentUrl.adjusted(QUrl::RemoveFragment))
+    if (!request.windowReady || !request.userStarted) return NavigationDecision::Allow;
+    if (request.mainFrame &&
+        request.url.adjusted(QUrl::RemoveFragment) == request.currentUrl.adjusted(QUrl::RemoveFragment))
         return NavigationDecision::Allow;
     return isWebAddress(request.url) ? NavigationDecision::OpenOutside : NavigationDecision::Refuse;
 }
 
 namespace {
+
+// How long after the user's click or key a navigation still counts as the user's: the page's
+// answer to a click can take a moment on a busy machine.
+constexpr qint64 kUserActionMilliseconds = 5000;
+
+bool isUserAction(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            return true;
+        default:
+            return false;
+    }
+}
 
 void openOutside(QtHtmlView& view, const QUrl& url) {
     QDesktopServices::openUrl(url);
@@ -37,7 +53,8 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        if (isWebAddress(url)) openOutside(m_view, url);
+        // A window the page opens by itself is not opened at all.
+        if (m_view.takeUserAction() && isWebAddress(url)) openOutside(m_view, url);
         deleteLater();
         return false;
     }
@@ -53,9 +70,11 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        // The view has no address bar: a typed navigation is one the program asked for.
-        const bool byProgram = type == NavigationTypeTyped;
-        switch (decideNavigation({m_view.windowReady(), isMainFrame, byProgram, url, this->url()})) {
+        // The view has no address bar: a typed navigation is one the program asked for. Server
+        // redirects, refreshes and script reloads come as redirects.
+        const bool userStarted = (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) &&
+                                 m_view.takeUserAction();
+        switch (decideNavigation({m_view.windowReady(), isMainFrame, userStarted, url, this->url()})) {
             case NavigationDecision::Allow:
                 return true;
             case NavigationDecision::OpenOutside:
@@ -80,5 +99,24 @@ QtHtmlView::QtHtmlView(QWidget* parent) : QWebEngineView(parent) {
 }
 
 void QtHtmlView::setWindowReady(bool ready) { m_windowReady = ready; }
+
+bool QtHtmlView::takeUserAction() {
+    const bool recent = m_sinceUserAction.isValid() && m_sinceUserAction.elapsed() <= kUserActionMilliseconds;
+    m_sinceUserAction.invalidate();
+    return recent;
+}
+
+bool QtHtmlView::event(QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool QtHtmlView::eventFilter(QObject* watched, QEvent* event) {
+    if (isUserAction(event)) m_sinceUserAction.start();
+    return QWebEngineView::eventFilter(watched, event);
+}
 
 }  // namespace k3

@@ -1,6 +1,8 @@
 // Texts cross here between the program's UTF-8 strings and Qt's.
 #include "shell/qt_main_view.h"
 
+#include "platform/message_box.h"
+#include "shell/link_address.h"
 #include "shell/main_window.h"
 #include "shell/qt_html_view.h"
 
@@ -11,6 +13,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <string>
 
 namespace k3 {
 
@@ -73,9 +77,10 @@ void QtMainView::addLink(std::string_view caption, std::string_view target, int 
     link->setText(QStringLiteral("<a href=\"#\" style=\"color:#deb256;\">%1</a>")
                       .arg(fromUtf8(caption).toHtmlEscaped()));
     link->setToolTip(fromUtf8(target));
-    const QUrl address(fromUtf8(target));
-    QObject::connect(link, &QLabel::linkActivated, link, [address] {
-        if (isWebAddress(address)) QDesktopServices::openUrl(address);
+    const QUrl address = linkAddress(fromUtf8(target));
+    const std::string cannotOpen = std::string(kLinkCannotOpenPrefix) + std::string(target);
+    QObject::connect(link, &QLabel::linkActivated, link, [&messages = m_messages, address, cannotOpen] {
+        if (!isWebAddress(address) || !QDesktopServices::openUrl(address)) messages.showMessage(cannotOpen);
     });
     link->show();
 }

@@ -6,10 +6,12 @@
 namespace k3 {
 
 class MainWindow;
+class MessageBoxes;
 
 class QtMainView final : public MainView {
 public:
-    explicit QtMainView(MainWindow& window) : m_window(window) {}
+    // messages tells the user of a link that cannot be opened.
+    QtMainView(MainWindow& window, MessageBoxes& messages) : m_window(window), m_messages(messages) {}
 
     void setDrawTimeText(std::string_view text) override;
     void setCurrentPeriodText(std::string_view text) override;
@@ -26,6 +28,7 @@ public:
 
 private:
     MainWindow& m_window;
+    MessageBoxes& m_messages;
 };
 
 }  // namespace k3

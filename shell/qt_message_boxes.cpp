@@ -13,6 +13,8 @@ QString fromUtf8(std::string_view text) {
 
 }  // namespace
 
+void QtMessageBoxes::setTitle(std::string_view title) { m_title = fromUtf8(title); }
+
 void QtMessageBoxes::showMessage(std::string_view text) {
     QMessageBox::information(nullptr, m_title, fromUtf8(text), QMessageBox::Ok);
 }

@@ -11,8 +11,7 @@ namespace k3 {
 
 class QtMessageBoxes final : public MessageBoxes {
 public:
-    // The product name; boxes shown before it is set have no title.
-    void setTitle(QString title) { m_title = std::move(title); }
+    void setTitle(std::string_view title) override;
 
     void showMessage(std::string_view text) override;
     bool askOkCancel(std::string_view text) override;

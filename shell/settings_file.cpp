@@ -8,9 +8,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/replacing_file.h"
 #include "platform/text.h"
 #include "shell/profile_text.h"
-#include "shell/replacing_file.h"
 
 namespace k3 {
 namespace {
@@ -53,6 +53,16 @@ private:
 
 }  // namespace
 
+void SettingsFile::prepareSettings() {
+    std::error_code error;
+    const std::filesystem::path directory = std::filesystem::current_path(error);
+    if (error) {
+        m_path.clear();  // no file: the defaults apply and nothing is written
+        return;
+    }
+    prepareSettings(directory);
+}
+
 void SettingsFile::prepareSettings(const std::filesystem::path& directory) {
     m_path =
         directory / std::filesystem::path(std::u8string(kSettingsFileName.begin(), kSettingsFileName.end()));
@@ -80,6 +90,8 @@ bool SettingsFile::writeSetting(std::string_view key, std::string_view value) {
         return false;
     }
     const FolderLock lock(m_path.parent_path());
+    // Under the lock no other writer is at work, so a temporary file of this file is a dead one's.
+    removeStaleTemporaries(m_path);
     std::error_code error;
     const bool exists = std::filesystem::exists(m_path, error);
     const std::optional<std::string> old = exists ? readWholeFile(m_path) : std::string();

@@ -22,7 +22,10 @@ public:
     // Fixes the file's path in the directory (the current one when the window is created). The
     // hidden attribute that the family's programs give the file has no counterpart on this
     // file system; renaming the file to hide it would lose it for the other programs.
-    void prepareSettings(const std::filesystem::path& directory = std::filesystem::current_path());
+    void prepareSettings(const std::filesystem::path& directory);
+    // The same in the current directory. A current directory that no longer exists leaves the
+    // program without a settings file: every value reads as its default and writes fail.
+    void prepareSettings();
     const std::filesystem::path& settingsPath() const { return m_path; }
 
     // The stored value, or defaultValue when the file, the section or the key is missing or the

@@ -6,6 +6,7 @@ target_link_libraries(k3_draw_assets PRIVATE Qt6::Widgets k3_common)
 
 add_library(k3_shell_window
   main_window.cpp
+  link_address.cpp
   qt_client.cpp
   qt_clipboard.cpp
   qt_event_pump.cpp
@@ -14,9 +15,14 @@ add_library(k3_shell_window
   qt_message_boxes.cpp
   qt_plan_view.cpp
   splash_window.cpp
+  history_fetch.cpp
+  statistics_chart.cpp
+  statistics_window.cpp
+  tray_notices.cpp
+  statistics_companion.cpp
 )
 set_target_properties(k3_shell_window PROPERTIES AUTOMOC ON)
-target_link_libraries(k3_shell_window PUBLIC k3_shell_core k3_update Qt6::Widgets Qt6::WebEngineWidgets k3_common)
+target_link_libraries(k3_shell_window PUBLIC k3_shell_core k3_update Qt6::Widgets Qt6::WebEngineWidgets Qt6::Charts k3_common)
 qt_add_resources(k3_shell_window k3_assets
   PREFIX /assets
   BASE ${CMAKE_SOURCE_DIR}/assets
@@ -26,6 +32,8 @@ qt_add_resources(k3_shell_window k3_assets
     ${CMAKE_SOURCE_DIR}/assets/button_caption.png
     ${CMAKE_SOURCE_DIR}/assets/button_close.png
     ${CMAKE_SOURCE_DIR}/assets/button_minimise.png
+    ${CMAKE_SOURCE_DIR}/assets/button_statistics.png
+    ${CMAKE_SOURCE_DIR}/assets/icon_48.png
     ${CMAKE_SOURCE_DIR}/assets/splash.png
 )
 

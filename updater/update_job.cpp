@@ -1,9 +1,16 @@
 // Download, check, replace, restart.
 #include "updater/update_job.h"
 
-#include "updater/program_replacement.h"
+#include "platform/replacing_file.h"
 
 namespace k3 {
+
+namespace {
+
+// A program file that has gone meanwhile comes back runnable.
+constexpr mode_t newProgramMode = 0755;
+
+}  // namespace
 
 UpdateJob::UpdateJob(UpdaterArguments arguments, std::string directory, ProgramExitWait& oldProgram,
                      ProcessStarter& processes)
@@ -13,14 +20,14 @@ UpdateJob::UpdateJob(UpdaterArguments arguments, std::string directory, ProgramE
       m_processes(processes) {}
 
 UpdateReport UpdateJob::run(const DownloadProgress& progress, const std::atomic<bool>& cancel) {
-    ProgramReplacement replacement(m_programPath);
+    ReplacingFile replacement(m_programPath, newProgramMode);
     // A directory that takes no new file cannot take the replaced program either: say so
     // before spending the download.
-    if (!replacement.open()) {
+    if (!replacement.isOpen()) {
         return {false, replaceFailedMessage};
     }
     const DownloadResult download =
-        downloadToFile(m_arguments.downloadUrl, replacement.fd(), progress, cancel);
+        downloadToFile(m_arguments.downloadUrl, replacement.descriptor(), progress, cancel);
     if (!download.complete) {
         return {false, downloadFailedPrefix + download.problem};
     }

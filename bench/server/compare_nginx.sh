@@ -1,21 +1,30 @@
 #!/bin/sh
-# Probe and named-call load against k3drawd, and the same probe load against nginx serving a
-# static file of the same size, all on 127.0.0.1. nginx (Debian package nginx-light or nginx)
-# is the ceiling of what this machine serves for the probe.
+# k3drawd beside nginx on this machine, all on 127.0.0.1: wrk drives newest-period probes at 16,
+# 256 and 1,024 keep-alive connections against k3drawd and against nginx serving a static file
+# of the same bytes; k3drawd_load drives named calls (handshake and "newestdraw") at 16, 256 and
+# 1,024 clients; then 2,000 slow connections (half a request each, from 127.0.0.2 and 127.0.0.3)
+# are held open on each server while single probes are timed. nginx (Debian package nginx-light or nginx) is the ceiling of
+# what this machine serves for the probe.
 #
 #   bench/server/compare_nginx.sh [BUILD_DIR] [SECONDS]
 set -eu
 
-build=${1:-build-server}
+build=${1:-build}
 seconds=${2:-5}
 drawd="$build/server/k3drawd"
 load="$build/bench/server/k3drawd_load"
 nginx_port=${K3_BENCH_NGINX_PORT:-19281}
+levels="16 256 1024"
+slow=2000
 
 for tool in "$drawd" "$load"; do
     [ -x "$tool" ] || { echo "missing $tool: build the targets k3drawd and k3drawd_load" >&2; exit 2; }
 done
-command -v nginx >/dev/null || { echo "nginx is not installed (apt-get install nginx-light)" >&2; exit 2; }
+for tool in nginx wrk python3; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed (apt-get install nginx-light wrk python3)" >&2; exit 2; }
+done
+# Each side holds its connections and the other side's ends.
+ulimit -n "$(ulimit -Hn)"
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -41,20 +50,21 @@ drawd_url=$(sed -n 's|.*\(http://127\.0\.0\.1:[0-9]*\)/.*|\1|p' "$work/drawd.out
 
 # The static file holds what the probe answers, so both servers send bodies of the same size.
 mkdir -p "$work/www"
-"$load" --url "$drawd_url" --mode probe --clients 1 --seconds 1 >/dev/null
-period=$(python3 -c "import urllib.request,sys; print(urllib.request.urlopen(sys.argv[1]).read().decode(), end='')" "$drawd_url/newphase")
-printf '%s' "$period" >"$work/www/newphase"
+python3 -c "import urllib.request,sys; sys.stdout.write(urllib.request.urlopen(sys.argv[1]).read().decode())" \
+    "$drawd_url/newphase" >"$work/www/newphase"
 chmod -R a+rX "$work/www"
 cat >"$work/nginx.conf" <<CONF
 worker_processes auto;
+worker_rlimit_nofile 20000;
 daemon off;
 pid $work/nginx.pid;
 error_log $work/nginx-error.log;
-events { worker_connections 2048; }
+events { worker_connections 8192; }
 http {
     access_log off;
+    keepalive_requests 1000000;
     server {
-        listen 127.0.0.1:$nginx_port;
+        listen 127.0.0.1:$nginx_port backlog=4096;
         root $work/www;
         location = /newphase { default_type text/plain; }
     }
@@ -63,16 +73,85 @@ CONF
 nginx -c "$work/nginx.conf" -p "$work" &
 nginx_pid=$!
 sleep 0.5
+nginx_url="http://127.0.0.1:$nginx_port"
 
-echo "probe body: $(wc -c <"$work/www/newphase") bytes; ${seconds}s per run; $(nproc) cores"
-for clients in 1 16 256; do
-    drawd_probe=$("$load" --url "$drawd_url" --mode probe --clients "$clients" --seconds "$seconds")
-    drawd_call=$("$load" --url "$drawd_url" --mode call --clients "$clients" --seconds "$seconds")
-    nginx_probe=$("$load" --url "http://127.0.0.1:$nginx_port" --mode probe --clients "$clients" --seconds "$seconds")
-    echo "k3drawd $drawd_probe"
-    echo "k3drawd $drawd_call"
-    echo "nginx   $nginx_probe"
-    echo "$drawd_probe $nginx_probe" | awk '{
-        for (i = 1; i <= NF; i++) if ($i ~ /^per_second=/) { split($i, v, "="); rate[++n] = v[2] }
-        printf "probe ratio k3drawd/nginx at %s: %.2f\n", "'"$clients"' clients", rate[1] / rate[2] }'
+# "requests/s p99_ms timeouts errors" of a wrk run.
+wrk_probe() {
+    wrk -t2 -c"$2" -d"${seconds}s" --timeout 2s --latency "$1/newphase" | awk '
+        /Requests\/sec:/ { rate = $2 }
+        $1 == "99%" { p99 = $2; if (p99 ~ /us$/) p99 = p99 / 1000; else if (p99 ~ /ms$/) p99 = p99 + 0;
+                      else if (p99 ~ /s$/) p99 = p99 * 1000 }
+        /Socket errors/ { gsub(",", ""); timeouts = $NF; errors = $4 + $6 + $8 }
+        /Non-2xx/ { errors += $NF }
+        END { printf "%.0f %.2f %d %d\n", rate, p99, timeouts, errors }'
+}
+
+# "p50_ms max_ms held" of 20 single probes, each on a new connection, while count slow
+# connections hold half a request; held is how many of those were still open afterwards.
+slow_probe() {
+    python3 - "$1" "$2" <<'PY'
+import socket, sys, time
+host, port = sys.argv[1].rsplit(":", 1)[0].split("//")[1], int(sys.argv[1].rsplit(":", 1)[1])
+slow = []
+for i in range(int(sys.argv[2])):
+    # From two other loopback addresses, each under k3drawd's cap per address.
+    s = socket.create_connection((host, port), timeout=5, source_address=("127.0.0.%d" % (2 + i % 2), 0))
+    s.sendall(b"GET /newphase HTTP/1.1\r\nHost:")
+    slow.append(s)
+time.sleep(0.5)
+took = []
+for _ in range(20):
+    begin = time.monotonic()
+    with socket.create_connection((host, port), timeout=10) as probe:
+        probe.sendall(b"GET /newphase HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n")
+        reply = b""
+        while True:
+            part = probe.recv(4096)
+            if not part:
+                break
+            reply += part
+    took.append((time.monotonic() - begin) * 1000)
+    if not reply.startswith(b"HTTP/1.1 200"):
+        sys.exit("probe failed: %r" % reply[:80])
+    time.sleep(0.02)
+held = 0
+for s in slow:
+    s.setblocking(False)
+    try:
+        held += 1 if s.recv(1) else 0
+    except BlockingIOError:
+        held += 1
+    s.close()
+took.sort()
+print("%.2f %.2f %d" % (took[len(took) // 2], took[-1], held))
+PY
+}
+
+echo "== $(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg); ${seconds}s per run; probe body $(wc -c <"$work/www/newphase") bytes"
+echo "== probes (wrk): requests/s, p99 ms, timeouts, errors"
+for connections in $levels; do
+    set -- $(wrk_probe "$drawd_url" "$connections")
+    drawd_rate=$1
+    echo "k3drawd $connections connections: $1/s p99 $2 ms timeouts $3 errors $4"
+    set -- $(wrk_probe "$nginx_url" "$connections")
+    echo "nginx   $connections connections: $1/s p99 $2 ms timeouts $3 errors $4"
+    echo "ratio   $connections connections: $(echo "$drawd_rate $1" | awk '{ printf "%.2f", $1 / $2 }')"
+    [ "$connections" = 256 ] && nginx_rate_256=$1
 done
+
+echo "== named calls (handshake + newestdraw, k3drawd_load)"
+for clients in $levels; do
+    result=$("$load" --url "$drawd_url" --mode call --clients "$clients" --seconds "$seconds")
+    echo "k3drawd $result"
+    if [ "$clients" = 256 ]; then
+        echo "$result" | awk -v nginx="$nginx_rate_256" '{
+            for (i = 1; i <= NF; i++) { split($i, v, "="); f[v[1]] = v[2] }
+            printf "ratio   call pairs/s at 256 clients / nginx probes/s at 256: %.2f (p99 %s ms)\n",
+                   f["per_second"] / nginx, f["p99_ms"] }'
+    fi
+done
+
+echo "== $slow slow connections held (half a request each): single probes p50 ms, max ms, slow ones still open"
+echo "k3drawd $(slow_probe "$drawd_url" "$slow")"
+echo "nginx   $(slow_probe "$nginx_url" "$slow")"
+echo "== load after: $(cut -d' ' -f1-3 /proc/loadavg)"

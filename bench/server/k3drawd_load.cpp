@@ -1,76 +1,137 @@
 // Load generator for k3drawd on this machine: newest-period probes (a plain GET) or named calls
 // (handshake and "newestdraw" call, sealed as the client seals them) from N keep-alive clients
-// for a few seconds; prints requests per second and latency percentiles.
+// for a few seconds; prints requests per second and latency percentiles. The clients are
+// coroutines on one event loop per core, so the generator takes as little of the machine's CPU
+// from the service as it can.
 #include "load_options.h"
 
 #include "service/request_envelope.h"
 
-#include <httplib.h>
+#include <utility>  // first: Boost 1.74's awaitable.hpp uses std::exchange without including it
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 namespace k3::bench {
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
-constexpr const char* kFormType = "application/x-www-form-urlencoded";
+using Request = http::request<http::string_body>;
+using Reply = http::response<http::string_body>;
+
+constexpr auto kWarmUp = std::chrono::milliseconds(500);
+constexpr auto kRequestTimeout = std::chrono::seconds(10);
 
 struct ClientResult {
     std::vector<double> latenciesMs;
     long errors = 0;
 };
 
-bool probe(httplib::Client& client, const LoadOptions& options) {
-    const auto reply = client.Get(options.probePath);
-    return reply && reply->status == 200 && !reply->body.empty();
-}
+// What all clients share: where to go, what to do and when to measure.
+struct Run {
+    LoadOptions options;
+    tcp::endpoint server;
+    Clock::time_point measureFrom;
+    Clock::time_point measureUntil;
+};
 
-// One named call as the client makes it: a handshake for a call key, then the sealed call.
-bool namedCall(httplib::Client& client, int32_t requestNumber) {
-    const auto handshake = client.Post("/draw", handshakeBody(1494000000), kFormType);
-    if (!handshake || handshake->status != 200) {
-        return false;
-    }
-    const auto reply = nlohmann::json::parse(handshake->body, nullptr, false);
-    if (!reply.is_object() || reply.value("errcode", "") != "0") {
-        return false;
-    }
-    const std::string key = decodeHandshakeData(reply.value("data", ""));
-    const std::string body = callBody(sealRequest({requestNumber, "newestdraw", kServiceAppId, {}}, key));
-    const auto call = client.Post("/draw", body, kFormType);
-    return call && call->body.starts_with(R"({"errcode":"0")");
-}
+class Client {
+public:
+    Client(const Run& run, int index, ClientResult& result) : m_run(run), m_index(index), m_result(result) {}
 
-bool once(httplib::Client& client, const LoadOptions& options, int32_t requestNumber) {
-    return options.mode == LoadMode::Probe ? probe(client, options) : namedCall(client, requestNumber);
-}
-
-void runClient(const LoadOptions& options, int index, std::barrier<>& start, std::atomic<bool>& stop,
-               ClientResult& result) {
-    httplib::Client client(options.url);
-    client.set_keep_alive(true);
-    client.set_tcp_nodelay(true);  // as libcurl does in the real client
-    client.set_connection_timeout(5, 0);
-    client.set_read_timeout(10, 0);
-    once(client, options, index);  // connects; not measured
-    start.arrive_and_wait();
-    for (int32_t n = 0; !stop.load(std::memory_order_relaxed); ++n) {
-        const auto begin = Clock::now();
-        const bool ok = once(client, options, (index * 7919 + n) % 10000);
-        const std::chrono::duration<double, std::milli> took = Clock::now() - begin;
-        if (ok) {
-            result.latenciesMs.push_back(took.count());
-        } else {
-            ++result.errors;
+    asio::awaitable<void> loop() {
+        beast::tcp_stream stream(co_await asio::this_coro::executor);
+        for (int32_t n = 0; Clock::now() < m_run.measureUntil; ++n) {
+            const auto begin = Clock::now();
+            bool ok = false;
+            try {
+                if (!stream.socket().is_open()) {
+                    stream.expires_after(kRequestTimeout);
+                    co_await stream.async_connect(m_run.server, asio::use_awaitable);
+                    stream.socket().set_option(tcp::no_delay(true));  // as libcurl does in the client
+                }
+                ok = co_await once(stream, (m_index * 7919 + n) % 10000);
+            } catch (const boost::system::system_error&) {
+                beast::error_code ignored;
+                stream.socket().close(ignored);
+            }
+            const auto end = Clock::now();
+            if (begin < m_run.measureFrom || end > m_run.measureUntil) {
+                continue;
+            }
+            if (ok) {
+                m_result.latenciesMs.push_back(
+                    std::chrono::duration<double, std::milli>(end - begin).count());
+            } else {
+                ++m_result.errors;
+            }
         }
     }
-}
+
+private:
+    asio::awaitable<Reply> exchange(beast::tcp_stream& stream, Request request) {
+        request.set(http::field::host, "127.0.0.1");
+        request.keep_alive(true);
+        request.prepare_payload();
+        stream.expires_after(kRequestTimeout);
+        co_await http::async_write(stream, request, asio::use_awaitable);
+        Reply reply;
+        co_await http::async_read(stream, m_buffer, reply, asio::use_awaitable);
+        co_return reply;
+    }
+
+    asio::awaitable<Reply> post(beast::tcp_stream& stream, std::string body) {
+        Request request(http::verb::post, "/draw", 11);
+        request.set(http::field::content_type, "application/x-www-form-urlencoded");
+        request.body() = std::move(body);
+        co_return co_await exchange(stream, std::move(request));
+    }
+
+    asio::awaitable<bool> once(beast::tcp_stream& stream, int32_t requestNumber) {
+        // Arguments are made before each co_await: GCC 12 mishandles temporaries inside one.
+        if (m_run.options.mode == LoadMode::Probe) {
+            Request probe(http::verb::get, m_run.options.probePath, 11);
+            const Reply reply = co_await exchange(stream, std::move(probe));
+            co_return reply.result() == http::status::ok && !reply.body().empty();
+        }
+        // One named call as the client makes it: a handshake for a call key, then the sealed call.
+        std::string hello = handshakeBody(1494000000);
+        const Reply handshake = co_await post(stream, std::move(hello));
+        const auto answer = nlohmann::json::parse(handshake.body(), nullptr, false);
+        if (handshake.result() != http::status::ok || !answer.is_object() ||
+            answer.value("errcode", "") != "0") {
+            co_return false;
+        }
+        const std::string key = decodeHandshakeData(answer.value("data", ""));
+        const ServiceRequest newest{requestNumber, "newestdraw", kServiceAppId, {}};
+        std::string sealed = callBody(sealRequest(newest, key));
+        const Reply call = co_await post(stream, std::move(sealed));
+        co_return call.body().starts_with(R"({"errcode":"0")");
+    }
+
+    const Run& m_run;
+    const int m_index;
+    ClientResult& m_result;
+    beast::flat_buffer m_buffer;
+};
 
 double percentile(const std::vector<double>& sorted, double p) {
     if (sorted.empty()) {
@@ -80,33 +141,47 @@ double percentile(const std::vector<double>& sorted, double p) {
     return sorted[index];
 }
 
+// The server's address in "http://127.0.0.1:PORT".
+tcp::endpoint serverOf(const std::string& url) {
+    const size_t colon = url.rfind(':');
+    const size_t hostStart = url.find("//") + 2;
+    asio::io_context resolving;
+    tcp::resolver resolver(resolving);
+    return *resolver.resolve(url.substr(hostStart, colon - hostStart), url.substr(colon + 1)).begin();
+}
+
 }  // namespace
 }  // namespace k3::bench
 
 int main(int argc, char** argv) {
     using namespace k3::bench;
-    std::string error;
-    const std::optional<LoadOptions> options = parseLoadOptions({argv + 1, argv + argc}, error);
-    if (!options) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+    const std::variant<LoadOptions, k3::CommandLineStop> parsed =
+        parseLoadOptions(k3::argumentsOf(argc, argv));
+    if (const auto* stop = std::get_if<k3::CommandLineStop>(&parsed)) {
+        return k3::finish(*stop);
+    }
+    const LoadOptions* options = &std::get<LoadOptions>(parsed);
+    Run run{*options, serverOf(options->url), Clock::now() + kWarmUp,
+            Clock::now() + kWarmUp + std::chrono::seconds(options->seconds)};
+    const size_t loops = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    for (size_t i = 0; i < loops; ++i) {
+        contexts.push_back(std::make_unique<asio::io_context>(1));
     }
     std::vector<ClientResult> results(static_cast<size_t>(options->clients));
-    std::barrier start(options->clients + 1);
-    std::atomic<bool> stop = false;
-    std::vector<std::thread> clients;
+    std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < options->clients; ++i) {
-        clients.emplace_back(runClient, std::cref(*options), i, std::ref(start), std::ref(stop),
-                             std::ref(results[static_cast<size_t>(i)]));
+        clients.push_back(std::make_unique<Client>(run, i, results[static_cast<size_t>(i)]));
+        asio::co_spawn(*contexts[static_cast<size_t>(i) % loops], clients.back()->loop(), asio::detached);
     }
-    start.arrive_and_wait();
-    const auto begin = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(options->seconds));
-    stop = true;
-    for (std::thread& client : clients) {
-        client.join();
+    std::vector<std::thread> threads;
+    for (const auto& context : contexts) {
+        threads.emplace_back([&context] { context->run(); });
     }
-    const std::chrono::duration<double> elapsed = Clock::now() - begin;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const std::chrono::duration<double> elapsed = run.measureUntil - run.measureFrom;
 
     std::vector<double> latencies;
     long errors = 0;

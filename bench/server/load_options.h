@@ -1,8 +1,10 @@
 // The command line of the load generator.
 #pragma once
 
-#include <optional>
+#include "tools/command_line.h"
+
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace k3::bench {
@@ -17,7 +19,7 @@ struct LoadOptions {
     std::string probePath = "/newphase";
 };
 
-// nullopt with a reason for a bad command line; only loopback addresses are accepted.
-std::optional<LoadOptions> parseLoadOptions(const std::vector<std::string>& arguments, std::string& error);
+// The options, or what to print instead of running; only loopback addresses are accepted.
+std::variant<LoadOptions, CommandLineStop> parseLoadOptions(const std::vector<std::string>& arguments);
 
 }  // namespace k3::bench

@@ -8,5 +8,6 @@ k3_add_test(plan_engine_tests
     engine_period_label_test.cpp
     engine_draw_processing_test.cpp
     engine_plan_text_test.cpp
+    engine_start_up_plan_test.cpp
   LIBS k3_plan
   LABELS plan)

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include "tests/support/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -86,6 +88,50 @@ TEST(FormatDoubleTest, UsesThirteenSignificantDigits) {
     EXPECT_EQ(formatDouble(0.0), "0");
     EXPECT_EQ(formatDouble(1e20), "1e+20");
 }
+
+struct FormattedDouble {
+    double value;
+    const char* text;
+};
+
+void PrintTo(const FormattedDouble& c, std::ostream* out) { *out << c.text; }
+
+// Under a locale that writes "0,5" the texts stay those of the "C" locale.
+class FormatDoubleUnderCommaLocaleTest : public ::testing::TestWithParam<FormattedDouble> {};
+
+TEST_P(FormatDoubleUnderCommaLocaleTest, KeepsThePoint) {
+    const test::CommaNumericLocale locale;
+    ASSERT_TRUE(locale.active()) << locale.error();
+    EXPECT_EQ(formatDouble(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FormatDoubleUnderCommaLocaleTest,
+                         ::testing::Values(FormattedDouble{33.33, "33.33"}, FormattedDouble{85.71, "85.71"},
+                                           FormattedDouble{100.0 / 3.0, "33.33333333333"},
+                                           FormattedDouble{30.5, "30.5"}, FormattedDouble{-0.25, "-0.25"},
+                                           FormattedDouble{60.0, "60"}, FormattedDouble{1e20, "1e+20"},
+                                           FormattedDouble{1.5e-7, "1.5e-07"},
+                                           FormattedDouble{1234567890123.4, "1234567890123"}));
+
+struct TrimCase {
+    const char* text;
+    const char* trimmed;
+};
+
+void PrintTo(const TrimCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+class TrimBlanksTest : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimBlanksTest, DropsBlanksAndLineBreaksAtBothEnds) {
+    EXPECT_EQ(trimBlanks(GetParam().text), GetParam().trimmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TrimBlanksTest,
+    ::testing::Values(TrimCase{"20261210045", "20261210045"}, TrimCase{"20261210045\n", "20261210045"},
+                      TrimCase{"20261210045\r\n", "20261210045"}, TrimCase{" \t045 ", "045"},
+                      TrimCase{"2026-12-10 08:30", "2026-12-10 08:30"}, TrimCase{" \r\n\t ", ""},
+                      TrimCase{"", ""}, TrimCase{"\u3000045", "\u3000045"}));
 
 TEST(EncodingTest, RoundTripsChineseThroughGbk) {
     const auto gbk = utf8ToGbk("配置.ini");

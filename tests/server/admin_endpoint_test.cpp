@@ -23,6 +23,32 @@ constexpr const char* kJson = "application/json";
 
 int64_t localOf(std::string_view dateTime) { return *parseDateTimeAsUtc(dateTime) - kChinaOffset; }
 
+// A call as an operator would write it; the transport hands the endpoint the request made of it.
+struct AdminCall {
+    std::string method;
+    std::string target;  // path and query
+    std::string authorization;
+    std::string contentType;
+    std::string body;
+};
+
+HttpRequest requestOf(const AdminCall& call) {
+    HttpRequest request;
+    request.method = call.method;
+    const size_t question = call.target.find('?');
+    request.path = call.target.substr(0, question);
+    request.query = question == std::string::npos ? "" : call.target.substr(question + 1);
+    if (!call.authorization.empty()) {
+        request.headers.emplace_back("authorization", call.authorization);
+    }
+    if (!call.contentType.empty()) {
+        request.headers.emplace_back("content-type", call.contentType);
+    }
+    request.body = call.body;
+    request.clientAddress = "127.0.0.1";
+    return request;
+}
+
 // A fed service's parts on a fake clock at 12:05, when 20261210022 is the timetable's latest draw.
 class AdminEndpointTest : public ::testing::Test {
 protected:
@@ -37,14 +63,14 @@ protected:
                                             [this](const std::string& note) { m_notes.push_back(note); });
     }
 
-    AdminReply post(const std::string& contentType, const std::string& body,
-                    const std::string& authorization = std::string("Bearer ") + kToken) {
-        return m_endpoint->answer({"POST", "/admin/draw", authorization, contentType, body});
+    HttpReply post(const std::string& contentType, const std::string& body,
+                   const std::string& authorization = std::string("Bearer ") + kToken) {
+        return m_endpoint->answer(requestOf({"POST", "/admin/draw", authorization, contentType, body}));
     }
-    AdminReply get(const std::string& target) {
-        return m_endpoint->answer({"GET", target, std::string("Bearer ") + kToken, "", ""});
+    HttpReply get(const std::string& target) {
+        return m_endpoint->answer(requestOf({"GET", target, std::string("Bearer ") + kToken, "", ""}));
     }
-    static nlohmann::json json(const AdminReply& reply) { return nlohmann::json::parse(reply.body); }
+    static nlohmann::json json(const HttpReply& reply) { return nlohmann::json::parse(reply.body); }
 
     test::TempDir m_dir;
     FakeClock m_clock{0, 0, localOf("2026-12-10 12:05:00"), kChinaOffset};
@@ -58,7 +84,7 @@ protected:
 };
 
 TEST_F(AdminEndpointTest, AFormPostStoresTheDrawAndTheFeedShowsItAtOnce) {
-    const AdminReply reply = post(kForm, "period=20261210022&numbers=6%2C1%2C3");
+    const HttpReply reply = post(kForm, "period=20261210022&numbers=6%2C1%2C3");
     EXPECT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(reply.contentType, "application/json; charset=utf-8");
     EXPECT_EQ(reply.body, R"({"period":"20261210022","numbers":"1,3,6","result":"added"})");
@@ -77,7 +103,7 @@ TEST_F(AdminEndpointTest, AJsonPostCorrectsOnlyWhenAskedAndKeepsTheRecord) {
     ASSERT_EQ(
         post(kJson, R"({"period":"20261210021","numbers":"1,2,3","time":"2026-12-10 11:50:02"})").status,
         200);
-    const AdminReply refused =
+    const HttpReply refused =
         post("application/json; charset=utf-8", R"({"period":"20261210021","numbers":[1,2,4]})");
     EXPECT_EQ(refused.status, 409);
     EXPECT_EQ(json(refused)["error"],
@@ -85,13 +111,13 @@ TEST_F(AdminEndpointTest, AJsonPostCorrectsOnlyWhenAskedAndKeepsTheRecord) {
               "(\"correct\": true)");
 
     m_clock.setNow(localOf("2026-12-10 12:06:30"));
-    const AdminReply corrected = post(kJson, R"({"period":"20261210021","numbers":[4,2,1],"correct":true})");
+    const HttpReply corrected = post(kJson, R"({"period":"20261210021","numbers":[4,2,1],"correct":true})");
     EXPECT_EQ(corrected.status, 200) << corrected.body;
     EXPECT_EQ(corrected.body,
               R"({"period":"20261210021","numbers":"1,2,4","result":"corrected","was":"1,2,3"})");
     EXPECT_EQ(m_feed->status().last.numbers, "1,2,4");
 
-    const AdminReply listed = get("/admin/draws?from=20261210021&count=5");
+    const HttpReply listed = get("/admin/draws?from=20261210021&count=5");
     ASSERT_EQ(listed.status, 200) << listed.body;
     EXPECT_EQ(json(listed), nlohmann::json::parse(R"({"draws":[{"period":"20261210021","numbers":"1,2,4",
         "time":"2026-12-10 11:50:02","extra":"吉林快三","seed":)" +
@@ -113,7 +139,7 @@ TEST_F(AdminEndpointTest, ListsFromAPeriodOldestFirst) {
 
 struct Refusal {
     const char* name;
-    AdminRequest request;
+    AdminCall call;
     int status;
     const char* error;
 };
@@ -124,7 +150,7 @@ class AdminRefusalTest : public AdminEndpointTest, public ::testing::WithParamIn
 
 TEST_P(AdminRefusalTest, IsAnsweredWithItsStatusAndReasonAndStoresNothing) {
     const Refusal& refusal = GetParam();
-    const AdminReply reply = m_endpoint->answer(refusal.request);
+    const HttpReply reply = m_endpoint->answer(requestOf(refusal.call));
     EXPECT_EQ(reply.status, refusal.status);
     EXPECT_EQ(json(reply)["error"], refusal.error);
     EXPECT_EQ(reply.delay,
@@ -226,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AdminEndpointTest, TheSchemeIsReadInAnyCaseAndARefusalAsksForIt) {
     EXPECT_EQ(post(kForm, kGoodForm, std::string("bearer ") + kToken).status, 200);
-    const AdminReply refused = post(kForm, kGoodForm, "Bearer nope");
+    const HttpReply refused = post(kForm, kGoodForm, "Bearer nope");
     EXPECT_EQ(refused.headers,
               (std::vector<std::pair<std::string, std::string>>{{"WWW-Authenticate", "Bearer"}}));
 }

@@ -315,6 +315,7 @@ TEST_F(K3drawdFeedTest, AnOversizedAdminBodyIsRefusedAndTheServiceGoesOn) {
     const auto posted = postDraw("period=" + std::string(64 * 1024 + 1, '1'));
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 413);
+    EXPECT_NE(posted->body.find("the body is larger than 65536 bytes"), std::string::npos) << posted->body;
     EXPECT_EQ(m_client.probeNewestPeriod(), "");
     const std::string period = recentPeriods(1).front();
     ASSERT_EQ(postDraw("period=" + period + "&numbers=2,2,2")->status, 200);

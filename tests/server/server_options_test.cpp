@@ -51,6 +51,18 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     EXPECT_TRUE(options.quiet);
 }
 
+TEST(ServerOptionsTest, TransportLimitsHaveDefaultsAndOptions) {
+    using std::chrono::seconds;
+    EXPECT_EQ(parseServerOptions({}).options->limits,
+              (TransportLimits{seconds(10), seconds(30), 8192, 65536, 20000, 1024}));
+
+    const OptionsResult result =
+        parseServerOptions({"--request-timeout", "2", "--idle-timeout", "5", "--max-header", "16384",
+                            "--max-body", "100", "--max-connections", "30", "--max-per-address", "0"});
+    ASSERT_TRUE(result.options) << result.stop->error;
+    EXPECT_EQ(result.options->limits, (TransportLimits{seconds(2), seconds(5), 16384, 100, 30, 0}));
+}
+
 TEST(ServerOptionsTest, ListenAddressForms) {
     const struct {
         const char* listen;
@@ -91,6 +103,14 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--source", "feed", "--interval", "5"},
         {"--admin-token-file", "/etc/k3drawd/token"},
         {"--source", "feed", "--admin-token-file", ""},
+        {"--request-timeout", "0"},
+        {"--idle-timeout", "86401"},
+        {"--idle-timeout", "1s"},
+        {"--max-header", "1023"},
+        {"--max-body", "0"},
+        {"--max-connections", "0"},
+        {"--max-connections", "-5"},
+        {"--max-per-address", "many"},
     };
     for (const auto& arguments : cases) {
         const OptionsResult result = parseServerOptions(arguments);
@@ -107,7 +127,9 @@ TEST(ServerOptionsTest, HelpListsTheOptions) {
     EXPECT_EQ(result.stop->exitStatus, 0);
     for (const char* option :
          {"--listen", "--db", "--interval", "--public-url", "--offer-version", "--offer-file", "--link",
-          "--quiet", "--version", "--source", "--admin-token-file", "k3drawd import", "k3drawd add"}) {
+          "--quiet", "--version", "--source", "--admin-token-file", "k3drawd import", "k3drawd add",
+          "--request-timeout", "--idle-timeout", "--max-header", "--max-body", "--max-connections",
+          "--max-per-address"}) {
         EXPECT_NE(result.stop->output.find(option), std::string::npos) << option;
     }
 }

@@ -7,6 +7,7 @@
 #include "tests/service/raw_request_server.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -31,6 +32,25 @@ std::vector<std::string> headerLines(const std::string& request) {
 }
 
 std::string bodyOf(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+
+// A reply as a server that honours "Accept-Encoding: deflate" sends it.
+const std::string kPlainReply = R"({"errcode":"1001","msg":"请求无法解密","data":""})";
+
+std::string deflated(const std::string& text) {
+    uLongf size = compressBound(text.size());
+    std::string bytes(size, '\0');
+    const int result =
+        compress2(reinterpret_cast<Bytef*>(bytes.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                  text.size(), Z_BEST_COMPRESSION);
+    EXPECT_EQ(result, Z_OK);
+    bytes.resize(size);
+    return bytes;
+}
+
+void answerDeflated(const httplib::Request&, httplib::Response& response) {
+    response.set_content(deflated(kPlainReply), "application/json");
+    response.set_header("Content-Encoding", "deflate");
+}
 
 TEST(HttpRequest, PostSendsTheSevenHeadersInOrderThenTheBody) {
     RawRequestServer server;
@@ -82,6 +102,8 @@ protected:
         m_server.server().Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.body, "application/octet-stream");
         });
+        m_server.server().Post("/deflated", answerDeflated);
+        m_server.server().Get("/deflated", answerDeflated);
         m_server.server().Get("/huge", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(kMaxReplyBytes + 1, 'x'), "text/plain");
         });
@@ -114,6 +136,12 @@ protected:
 
 TEST_F(HttpReplies, ErrorStatusStillGivesTheBody) {
     EXPECT_EQ(httpPost(m_server.url("/status500"), "DATA=", {}), "oops");
+}
+
+TEST_F(HttpReplies, DeflatedRepliesComeBackDecoded) {
+    ASSERT_NE(deflated(kPlainReply), kPlainReply);
+    EXPECT_EQ(httpPost(m_server.url("/deflated"), "DATA=", {}), kPlainReply);
+    EXPECT_EQ(httpGet(m_server.url("/deflated"), {}), kPlainReply);
 }
 
 TEST_F(HttpReplies, EmptyReplyGivesEmpty) { EXPECT_EQ(httpPost(m_server.url("/empty"), "DATA=", {}), ""); }

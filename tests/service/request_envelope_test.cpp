@@ -136,6 +136,32 @@ TEST(RequestEnvelope, RequestJsonOfTheWrongShapeIsRefused) {
     }
 }
 
+struct ReplyTextCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+void PrintTo(const ReplyTextCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadReplyText : public testing::TestWithParam<ReplyTextCase> {};
+
+TEST_P(ReadReplyText, StopsAtTheFirstZeroByteAndGivesUtf8) {
+    EXPECT_EQ(readReplyText(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadReplyText,
+    testing::Values(ReplyTextCase{"Utf8", R"({"msg":"参数错误"})", R"({"msg":"参数错误"})"},
+                    ReplyTextCase{"Gbk", "{\"msg\":\"\xB2\xCE\xCA\xFD\xB4\xED\xCE\xF3\"}",
+                                  R"({"msg":"参数错误"})"},
+                    ReplyTextCase{"ZeroByte", std::string("{}\0trailing", 11), "{}"},
+                    ReplyTextCase{"GbkBeforeAZeroByte", std::string("\xBA\xC3\0\xFF", 4), "好"},
+                    ReplyTextCase{"LeadingZeroByte", std::string("\0{}", 3), ""},
+                    ReplyTextCase{"NeitherUtf8NorGbk", "{\"msg\":\"\xFF\"}", "{\"msg\":\"\xFF\"}"},
+                    ReplyTextCase{"Empty", "", ""}),
+    [](const testing::TestParamInfo<ReplyTextCase>& instance) { return instance.param.name; });
+
 TEST(RequestEnvelope, ReplyJsonHasItsMembersInOrder) {
     EXPECT_EQ(buildReplyJson("9999", "服务器访问失败!", ""),
               R"({"errcode":"9999","msg":"服务器访问失败!","data":""})");

@@ -51,6 +51,18 @@ TEST_F(ServiceTransportTest, NamedCallSendsTheRequestUnderTheCallKey) {
     EXPECT_EQ(call.params, (std::vector<std::string>{"", "50"}));
 }
 
+TEST_F(ServiceTransportTest, ReplyInGbkEndingInAZeroByteIsReadAsItsUtf8Text) {
+    m_service.onCall([](const ServiceRequest&) {
+        return RawReply{std::string("{\"errcode\":\"0\",\"msg\":\"\xB7\xFE\xCE\xF1\",\"data\":\"\"}") + '\0' +
+                        "\xFF"};
+    });
+    std::string replyText;
+    int32_t requestNumber = 0;
+    ASSERT_TRUE(m_transport.namedCall(replyText, "f", {}, requestNumber, m_reply));
+    EXPECT_EQ(replyText, R"({"errcode":"0","msg":"服务","data":""})");
+    expectError("0", "服务");
+}
+
 TEST_F(ServiceTransportTest, CallWithTextsSendsOnlyTheLeadingNonEmptyTexts) {
     struct Case {
         std::vector<std::string> texts;
@@ -133,10 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
         HandshakeCase{"StartsWithZeroByte", {std::string("\0{}", 3)}, "9999", "服务器访问失败!"},
         HandshakeCase{"Status500", {"oops", 500}, "9999", "服务器访问错误!"},
         HandshakeCase{"Truncated", {R"({"errcode":"0","data":"EA42)"}, "9999", "服务器访问错误!"},
-        HandshakeCase{"NotUtf8", {"{\"errcode\":\"0\",\"data\":\"\xC0\xAF\"}"}, "9999", "服务器访问错误!"},
+        HandshakeCase{
+            "NeitherUtf8NorGbk", {"{\"errcode\":\"0\",\"data\":\"\xFF\"}"}, "9999", "服务器访问错误!"},
         HandshakeCase{
             "NestedTooDeep", {R"({"errcode":)" + nestedArray(66000) + "}"}, "9999", "服务器访问错误!"},
         HandshakeCase{"ServiceRefuses", {R"({"errcode":"7","msg":"拒绝"})"}, "7", "拒绝"},
+        HandshakeCase{
+            "ServiceRefusesInGbk", {"{\"errcode\":\"7\",\"msg\":\"\xBE\xDC\xBE\xF8\"}"}, "7", "拒绝"},
+        HandshakeCase{"RefusalBeforeAZeroByte",
+                      {std::string(R"({"errcode":"7","msg":"拒绝"})") + '\0' + "\xFF\xFF"},
+                      "7",
+                      "拒绝"},
         HandshakeCase{"NotAnObject", {"[1,2]"}, "", ""},
         // A key that decodes to nothing leaves the handshake's own success reply.
         HandshakeCase{"EmptyKey", {R"({"errcode":"0","msg":"","data":""})"}, "0", ""},
@@ -172,11 +191,23 @@ INSTANTIATE_TEST_SUITE_P(
         CallReplyCase{"NotJson", {"<html>"}, DataMode::Encrypted, "9999", "服务器访问错误!"},
         CallReplyCase{
             "Truncated", {R"({"errcode":"0","msg":"","da)"}, DataMode::Encrypted, "9999", "服务器访问错误!"},
-        CallReplyCase{"NotUtf8",
-                      {"{\"errcode\":\"0\",\"msg\":\"\xB7\xFE\xCE\xF1\",\"data\":\"\"}"},
+        CallReplyCase{"NeitherUtf8NorGbk",
+                      {"{\"errcode\":\"0\",\"msg\":\"\xFF\",\"data\":\"\"}"},
                       DataMode::Encrypted,
                       "9999",
                       "服务器访问错误!"},
+        // The service's own refusal survives a reply in GBK or one followed by a zero byte.
+        CallReplyCase{
+            "RefusalInGbk",
+            {"{\"errcode\":\"1003\",\"msg\":\"\xD3\xA6\xD3\xC3\xB2\xBB\xB4\xE6\xD4\xDA\",\"data\":\"\"}"},
+            DataMode::Encrypted,
+            "1003",
+            "应用不存在"},
+        CallReplyCase{"RefusalBeforeAZeroByte",
+                      {std::string(R"({"errcode":"1005","msg":"参数错误","data":""})") + '\0' + "\xFF<html>"},
+                      DataMode::Encrypted,
+                      "1005",
+                      "参数错误"},
         CallReplyCase{"NestedTooDeep",
                       {R"({"errcode":)" + nestedArray(66000) + "}"},
                       DataMode::Encrypted,

@@ -2,12 +2,10 @@
 k3_add_test(shell_core_tests
   SOURCES
     product_profile_test.cpp
-    core_countdown_test.cpp
-    core_draw_source_test.cpp
     core_presenter_test.cpp
     core_draw_cycle_test.cpp
     core_settings_file_test.cpp
-    core_init_endpoints_test.cpp
+    core_notice_settings_test.cpp
     core_startup_test.cpp
   LIBS k3_shell_core k3_test_support)
 add_dependencies(shell_core_tests k3drawd)

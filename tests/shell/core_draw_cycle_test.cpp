@@ -156,6 +156,24 @@ TEST_F(DrawCycleTest, NewDrawGoesToLabelsPlanHistoryAndListInThatOrder) {
     EXPECT_EQ(view.drawTime, "09：50");
 }
 
+TEST_F(DrawCycleTest, TheListenerHearsOfANewDrawOnceEverythingShowsIt) {
+    loadWithThirtyDraws("2026-12-10 12:00:00");
+    std::vector<std::string> heard;
+    cycle.setNewDrawListener([&](const DrawRecord& draw) {
+        heard.push_back(draw.period + " " + draw.numbers);
+        EXPECT_EQ(history.at(1), draw);
+        EXPECT_EQ(view.rows.front().first, draw.period);
+    });
+    tickGroup();
+    EXPECT_TRUE(heard.empty());
+    clock.setNow(kNoon + 10);
+    service.probeText = "031";
+    service.newestFields = newestFields(31, "2026-12-10 12:10:00");
+    tickGroup();
+    tickGroup();
+    EXPECT_EQ(heard, std::vector<std::string>{periodNumber(31) + " " + numbersFor(31)});
+}
+
 TEST_F(DrawCycleTest, ServiceDownKeepsTheDrawDueUntilItReturns) {
     loadWithThirtyDraws("2026-12-10 12:00:00");
     service.probeText = "";

@@ -1,5 +1,5 @@
 // Test doubles of the window side: a main view and a splash that record what is done to them,
-// a draw service that answers from a script, and one log that keeps the order of it all.
+// and one log that keeps the order of it all; the scripted draw service comes from the support.
 #pragma once
 
 #include <deque>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "draws/draw_service.h"
+#include "tests/support/scripted_draw_service.h"
 #include "plan/plan_view.h"
 #include "shell/main_view.h"
 #include "shell/splash.h"
@@ -134,49 +134,6 @@ public:
 
 private:
     EventLog* m_log;
-};
-
-// Answers each call from what the test set up and counts the calls.
-class ScriptedDrawService final : public DrawService {
-public:
-    std::string probeNewestPeriod() override {
-        ++probes;
-        return probeText;
-    }
-    bool newestDraw(std::vector<std::string>& fields) override {
-        ++newestCalls;
-        if (onNewestDraw) {
-            onNewestDraw();
-        }
-        if (!newestSucceeds) {
-            return false;
-        }
-        fields = newestFields;
-        return true;
-    }
-    bool selectDraw(int32_t count, DrawTable& table) override {
-        requestedCounts.push_back(count);
-        if (!selectSucceeds) {
-            error = "获取最新开奖数据失败!服务器访问失败! 错误代码：9999";
-            return false;
-        }
-        table = history;
-        return true;
-    }
-    std::string lastError() const override { return error; }
-
-    std::string probeText;
-    bool newestSucceeds = true;
-    std::vector<std::string> newestFields;
-    bool selectSucceeds = true;
-    DrawTable history;
-    std::string error;
-    // Runs inside the latest-draw call, as the window's messages would during a real request.
-    std::function<void()> onNewestDraw;
-
-    int probes = 0;
-    int newestCalls = 0;
-    std::vector<int32_t> requestedCounts;
 };
 
 // Files of the self-update kept in memory.

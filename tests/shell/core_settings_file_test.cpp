@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -13,9 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/replacing_file.h"
 #include "platform/text.h"
 #include "shell/profile_text.h"
-#include "shell/replacing_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace k3 {
@@ -246,6 +247,61 @@ TEST_F(SettingsFileTest, CrashMidWriteLeavesTheOldFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_EQ(fileBytes(settings.settingsPath()), old);
     EXPECT_EQ(settings.readSetting(kFormulaPeriodsKey, "3"), "2");
+}
+
+// What a program killed mid-write left beside the file goes at the next write; the user's own
+// files beside it stay.
+TEST_F(SettingsFileTest, TheNextWriteClearsAwayAKilledWritersTemporary) {
+    writeBytes(settings.settingsPath(), *utf8ToGbk("[澜星吉林快三平刷独胆计划]\r\n公式期数=2\r\n"));
+    writeBytes(directory / "配置.ini.backup", "the user's copy");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacingFile file(settings.settingsPath());
+        file.write("[S]\r\nk=");
+        ::_exit(0);  // no commit, no clean-up
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 3);
+
+    ASSERT_TRUE(settings.writeSetting(kFormulaPeriodsKey, "1"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"配置.ini", "配置.ini.backup"}));
+    EXPECT_EQ(settings.readSetting(kFormulaPeriodsKey, "3"), "1");
+}
+
+// Started from a folder that was removed: the defaults apply, nothing throws, and a write fails
+// without harm.
+TEST(SettingsFileDirectoryTest, AGoneCurrentDirectoryMeansDefaultsAndNoFile) {
+    const test::TempDir scratch;
+    const fs::path gone = scratch.path() / "gone";
+    fs::create_directory(gone);
+    const fs::path previous = fs::current_path();
+    fs::current_path(gone);
+    fs::remove(gone);
+    SettingsFile settings("澜星吉林快三平刷独胆计划");
+    EXPECT_NO_THROW(settings.prepareSettings());
+    const std::string formulaPeriods = settings.readSetting(kFormulaPeriodsKey, kFormulaPeriodsDefault);
+    const bool written = settings.writeSetting(kFormulaPeriodsKey, "2");
+    fs::current_path(previous);
+    EXPECT_EQ(formulaPeriods, "3");
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(settings.settingsPath().empty());
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST_F(SettingsFileTest, AFolderRemovedAfterTheStartFailsTheWriteWithoutHarm) {
+    const fs::path gone = directory / "gone";
+    fs::create_directory(gone);
+    settings.prepareSettings(gone);
+    fs::remove(gone);
+    EXPECT_FALSE(settings.writeSetting(kFormulaPeriodsKey, "2"));
+    EXPECT_EQ(settings.readSetting(kFormulaPeriodsKey, "3"), "3");
+    EXPECT_TRUE(fs::is_empty(directory));
 }
 
 TEST_F(SettingsFileTest, UncommittedFileLeavesNoTrace) {

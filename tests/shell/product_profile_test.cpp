@@ -29,6 +29,8 @@ TEST_P(BetRangeTest, DerivesRangeFromPlanName) {
     EXPECT_EQ(profile.betMax, c.max);
     if (c.failureShown) {
         EXPECT_EQ(messages.messages(), std::vector<std::string>{"正则搜索失败！"});
+        // The box already carries the product's name as its title.
+        EXPECT_EQ(messages.messageTitles(), std::vector<std::string>{"产品"});
     } else {
         EXPECT_TRUE(messages.messages().empty());
     }

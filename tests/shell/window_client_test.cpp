@@ -4,14 +4,17 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "plan/plan_statistics.h"
 #include "platform/text.h"
 #include "shell/app_state.h"
 #include "shell/qt_client.h"
 #include "shell/qt_event_pump.h"
 #include "shell/settings_file.h"
+#include "tests/shell/window_client_under_test.h"
 #include "tests/shell/window_proxy.h"
 #include "tests/shell/window_url_catcher.h"
 #include "tests/support/closed_init_url.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/drawd_process.h"
 #include "updater/process_starter.h"
 #include "updater/updater_files.h"
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -44,57 +48,9 @@ namespace k3::test {
 
 namespace {
 
-const std::string kProductName = "澜星吉林快三平刷独胆计划";
 const QString kSettingsFile = QStringLiteral("配置.ini");
 const QString kDrawDue = QStringLiteral("正在开奖……");
 constexpr int kDrawWaitMilliseconds = 30000;
-
-// The client as main() builds it, with recorded message boxes and endpoints of the test's
-// choosing.
-class ClientUnderTest {
-public:
-    // betPlanName makes the client one of a product of the family sold by bet count.
-    ClientUnderTest(const QString& folder, const std::string& primaryUrl, const std::string& fallbackUrl,
-                    const std::string& betPlanName = {})
-        : m_platform{m_clock,
-                     m_messages,
-                     m_events,
-                     m_files,
-                     m_processes,
-                     {},
-                     folder.toStdString(),
-                     InitEndpoints{primaryUrl, fallbackUrl}} {
-        m_state = std::make_unique<AppState>(m_platform);
-        m_state->setProductProfile(betPlanName.empty()
-                                       ? thisBuildProfile(m_messages)
-                                       : makeProductProfile(kProductName, kProductName, 2113, betPlanName,
-                                                            "1.41", "", false, m_messages));
-        m_client = std::make_unique<QtClient>(*m_state);
-    }
-
-    bool start() { return m_client->onMainWindowCreated(); }
-
-    AppState& state() { return *m_state; }
-    MainWindow& window() { return m_client->window(); }
-    QtClient& client() { return *m_client; }
-    const std::vector<std::string>& messages() const { return m_messages.messages(); }
-
-    QLabel* label(const char* name) { return window().findChild<QLabel*>(QString::fromUtf8(name)); }
-    QPushButton* button(const char* name) {
-        return window().findChild<QPushButton*>(QString::fromUtf8(name));
-    }
-    QString topPeriod() { return window().historyList()->topLevelItem(0)->text(0); }
-
-private:
-    SystemClock m_clock;
-    RecordingMessageBoxes m_messages;
-    QtEventPump m_events;
-    DiskUpdaterFiles m_files;
-    SpawnProcessStarter m_processes;
-    AppPlatform m_platform;
-    std::unique_ptr<AppState> m_state;
-    std::unique_ptr<QtClient> m_client;
-};
 
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject {
@@ -267,6 +223,34 @@ private slots:
         QCOMPARE(client->label("气球提示框1")->text(), QStringLiteral("已复制到剪辑版"));
     }
 
+    // Under a locale that writes decimal commas the rate still has its point, in the box and on
+    // the clipboard.
+    void hitRateKeepsThePointUnderACommaLocale() {
+        const CommaNumericLocale locale;
+        QVERIFY2(locale.active(), locale.error().c_str());
+        auto client = startedClient({"--interval", "60"});
+        QVERIFY(client);
+        const QRegularExpression statisticsPattern(
+            QStringLiteral("总计(\\d+)期，中(\\d+)期，挂\\d+期，中奖率为([^%]*)%"));
+        QRegularExpressionMatch statistics =
+            statisticsPattern.match(client->window().planBox()->toPlainText());
+        // A whole-number rate has no decimals to show: rebuild the plan until it has some.
+        for (int rebuild = 0; rebuild < 20 && statistics.hasMatch() && statistics.captured(1).toInt() > 0 &&
+                              statistics.captured(2).toInt() * 100 % statistics.captured(1).toInt() == 0;
+             ++rebuild) {
+            QTest::mouseClick(client->button("超级按钮_清理计划"), Qt::LeftButton);
+            statistics = statisticsPattern.match(client->window().planBox()->toPlainText());
+        }
+        QVERIFY2(statistics.hasMatch(), qPrintable(client->window().planBox()->toPlainText()));
+        const QString rate = statistics.captured(3);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d{1,2}$")).match(rate).hasMatch(),
+                 qPrintable(rate));
+        QCOMPARE(rate.toStdString(),
+                 hitRateText(statistics.captured(2).toInt(), statistics.captured(1).toInt()));
+        QTest::mouseClick(client->button("超级按钮_复制"), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), client->window().planBox()->toPlainText());
+    }
+
     void clearRebuildsPlanAndSaysSo() {
         auto client = startedClient({"--interval", "60"});
         QVERIFY(client);
@@ -408,11 +392,18 @@ private slots:
         QCOMPARE(client->state().planController().planName(), std::string("前三直选30注"));
         QVERIFY(!QFile::exists(kSettingsFile));
 
+        // As a user does it: click into the box, type, click the button. The box loses the focus
+        // to the button before the button's handler runs.
+        QVERIFY(QTest::qWaitForWindowActive(&client->window()));
         QLineEdit* edit = client->window().betCountEdit()->findChild<QLineEdit*>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(client->window().betCountEdit()->hasFocus());
         edit->selectAll();
         QTest::keyClicks(edit, typed);
         const std::size_t messagesBefore = client->messages().size();
-        QTest::mouseClick(client->button("按钮_修改注数"), Qt::LeftButton);
+        QPushButton* confirm = client->button("按钮_修改注数");
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QVERIFY(confirm->hasFocus());
         QCOMPARE(client->window().betCountEdit()->text(), used);
         QCOMPARE(client->state().planController().planName(), "前三直选" + used.toStdString() + "注");
         QCOMPARE(readStoredSetting(m_folder->path(), kBetCountKey), used.toStdString());
@@ -421,6 +412,30 @@ private slots:
                                             client->messages().end());
         QCOMPARE(said.back(), std::string("更改获取注数成功！"));
         QCOMPARE(std::count(said.begin(), said.end(), said.back()), 1);
+    }
+
+    // Started from a folder that has since been removed: the defaults apply, and a switch that
+    // cannot be saved still switches the plan.
+    void startsFromARemovedDirectory() {
+        QVERIFY2(startDrawd({"--interval", "60"}), m_drawd->error().c_str());
+        QDir folder(m_folder->path());
+        QVERIFY(folder.mkdir(QStringLiteral("gone")));
+        QVERIFY(QDir::setCurrent(folder.filePath(QStringLiteral("gone"))));
+        QVERIFY(folder.rmdir(QStringLiteral("gone")));
+        auto client =
+            std::make_unique<ClientUnderTest>(m_folder->path(), m_drawd->initUrl(), closedInitUrl());
+        QVERIFY(client->start());
+        QVERIFY(client->window().isVisible());
+        QCOMPARE(client->window().formulaPeriodsBox()->currentText(), QStringLiteral("3"));
+        QCOMPARE(client->state().formulaPeriods, 3);
+
+        const QString planBefore = client->window().planBox()->toPlainText();
+        client->window().formulaPeriodsBox()->setCurrentIndex(0);
+        QTest::mouseClick(client->button("超级按钮_期数切换"), Qt::LeftButton);
+        QCOMPARE(client->state().formulaPeriods, 1);
+        QVERIFY(client->window().planBox()->toPlainText() != planBefore);
+        QVERIFY(client->window().isVisible());
+        QVERIFY(client->messages().empty());
     }
 
     void noServiceEndsTheStart() {

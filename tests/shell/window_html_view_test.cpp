@@ -2,17 +2,85 @@
 #include "tests/shell/window_test_registry.h"
 
 #include "shell/qt_html_view.h"
+#include "tests/service/loopback_server.h"
 #include "tests/shell/window_url_catcher.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
+#include <map>
+#include <mutex>
+#include <string>
+
 namespace k3::test {
 
 namespace {
 
 const QString kAdvert = QStringLiteral("http://127.0.0.1:19200/advert");
+
+// Pages on 127.0.0.1 that move on by themselves, and one with a link to click; it counts the
+// requests of every path.
+class PageServer {
+public:
+    PageServer() {
+        httplib::Server& routes = m_server.server();
+        routes.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+            const std::lock_guard lock(m_mutex);
+            ++m_requests[request.path];
+        });
+        routes.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/target");
+        });
+        routes.Get("/moved-twice", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("/moved", 301);
+        });
+        page(routes, "/target", "<p>target</p>");
+        page(routes, "/refreshing", "<meta http-equiv='refresh' content='1'><p>refreshing</p>");
+        page(routes, "/refresh-on", "<meta http-equiv='refresh' content='0; url=/target'><p>moving</p>");
+        page(routes, "/reloading", "<script>setTimeout(() => location.reload(), 300);</script>");
+        page(routes, "/script-on", "<script>setTimeout(() => { location.href = '/target'; }, 300);</script>");
+        page(
+            routes, "/script-click",
+            "<a id='l' href='/target'>next</a><script>setTimeout(() => document.getElementById('l').click(), "
+            "300);</script>");
+        page(
+            routes, "/pop-up",
+            "<script>setTimeout(() => { window.open('/target'); document.title = 'asked'; }, 300);</script>");
+        page(routes, "/link", "<body style='margin:0'>" + bigLink("") + "</body>");
+        page(routes, "/new-window-link", "<body style='margin:0'>" + bigLink(" target='_blank'") + "</body>");
+        m_server.start();
+    }
+
+    QUrl url(const QString& path) const {
+        return QUrl(QString::fromStdString(m_server.url(path.toStdString())));
+    }
+    QUrl url(const char* path) const { return url(QString::fromUtf8(path)); }
+
+    int requests(const QString& path) const {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_requests.find(path.toStdString());
+        return found == m_requests.end() ? 0 : found->second;
+    }
+
+private:
+    // A link to /target that covers the top of the view.
+    static std::string bigLink(const std::string& attributes) {
+        return "<a href='/target'" + attributes + " style='display:block;width:250px;height:300px'>link</a>";
+    }
+
+    static void page(httplib::Server& routes, const char* path, const std::string& body) {
+        routes.Get(path, [body](const httplib::Request&, httplib::Response& response) {
+            response.set_content(
+                "<!DOCTYPE html><html><head><meta charset='utf-8'></head>" + body + "</html>",
+                "text/html; charset=utf-8");
+        });
+    }
+
+    LoopbackServer m_server;
+    mutable std::mutex m_mutex;
+    std::map<std::string, int> m_requests;
+};
 
 }  // namespace
 
@@ -23,7 +91,7 @@ private slots:
     void decision_data() {
         QTest::addColumn<bool>("ready");
         QTest::addColumn<bool>("mainFrame");
-        QTest::addColumn<bool>("byProgram");
+        QTest::addColumn<bool>("userStarted");
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("expected");
         const int allow = int(NavigationDecision::Allow);
@@ -32,50 +100,79 @@ private slots:
         QTest::newRow("start-up page") << false << true << false << kAdvert << allow;
         QTest::newRow("start-up frame") << false << false << false << "http://ads.example/frame" << allow;
         QTest::newRow("start-up file") << false << true << false << "file:///etc/passwd" << allow;
-        QTest::newRow("program's own late load") << true << true << true << kAdvert << allow;
+        QTest::newRow("start-up page followed") << false << true << true << "http://example.com/" << allow;
+        QTest::newRow("late first load") << true << true << false << kAdvert << allow;
+        QTest::newRow("redirect") << true << true << false << "https://example.com/advert" << allow;
         QTest::newRow("page refreshes itself") << true << true << false << kAdvert << allow;
-        QTest::newRow("same page other anchor") << true << true << false << kAdvert + "#today" << allow;
-        QTest::newRow("link http") << true << true << false << "http://example.com/a?b=1" << open;
-        QTest::newRow("link https upper case") << true << true << false << "HTTPS://example.com/" << open;
-        QTest::newRow("same host other page") << true << true << false << "http://127.0.0.1:19200/x" << open;
-        QTest::newRow("frame") << true << false << false << "https://example.com/frame" << refuse;
-        QTest::newRow("file") << true << true << false << "file:///etc/passwd" << refuse;
-        QTest::newRow("javascript") << true << true << false << "javascript:alert(1)" << refuse;
-        QTest::newRow("mailto") << true << true << false << "mailto:a@example.com" << refuse;
-        QTest::newRow("http without host") << true << true << false << "http:relative" << refuse;
-        QTest::newRow("command-like") << true << true << false << "calc.exe" << refuse;
+        QTest::newRow("page's frame") << true << false << false << "https://example.com/frame" << allow;
+        QTest::newRow("same page other anchor") << true << true << true << kAdvert + "#today" << allow;
+        QTest::newRow("link http") << true << true << true << "http://example.com/a?b=1" << open;
+        QTest::newRow("link https upper case") << true << true << true << "HTTPS://example.com/" << open;
+        QTest::newRow("same host other page") << true << true << true << "http://127.0.0.1:19200/x" << open;
+        QTest::newRow("link in a frame") << true << false << true << "https://example.com/x" << open;
+        QTest::newRow("link in a frame to the page") << true << false << true << kAdvert << open;
+        QTest::newRow("file") << true << true << true << "file:///etc/passwd" << refuse;
+        QTest::newRow("javascript") << true << true << true << "javascript:alert(1)" << refuse;
+        QTest::newRow("mailto") << true << true << true << "mailto:a@example.com" << refuse;
+        QTest::newRow("http without host") << true << true << true << "http:relative" << refuse;
+        QTest::newRow("command-like") << true << true << true << "calc.exe" << refuse;
     }
 
     void decision() {
         QFETCH(bool, ready);
         QFETCH(bool, mainFrame);
-        QFETCH(bool, byProgram);
+        QFETCH(bool, userStarted);
         QFETCH(QString, url);
         QFETCH(int, expected);
-        const NavigationRequest request{ready, mainFrame, byProgram, QUrl(url), QUrl(kAdvert)};
+        const NavigationRequest request{ready, mainFrame, userStarted, QUrl(url), QUrl(kAdvert)};
         QCOMPARE(int(decideNavigation(request)), expected);
     }
 
-    // After the window is ready a followed link leaves the view on its page.
+    // After the window is ready a link the user clicks leaves the view, which keeps its page;
+    // so does one that asks for a new window.
+    void readyViewKeepsItsPage_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("link") << "/link";
+        QTest::newRow("link to a new window") << "/new-window-link";
+    }
+
     void readyViewKeepsItsPage() {
+        QFETCH(QString, page);
+        PageServer server;
         QtHtmlView view;
         view.resize(259, 613);
         view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
         QSignalSpy loads(&view, &QWebEngineView::loadFinished);
-        view.setHtml(QStringLiteral("<a id='l' href='http://example.com/next'>下一页</a>"),
-                     QUrl(QStringLiteral("http://127.0.0.1/")));
+        view.setUrl(server.url(page));
         QTRY_COMPARE_WITH_TIMEOUT(loads.count(), 1, 20000);
         QVERIFY(loads.at(0).at(0).toBool());
-        const QUrl start = view.url();
 
         view.setWindowReady(true);
         m_catcher.opened.clear();
         QSignalSpy opened(&view, &QtHtmlView::openedOutside);
-        view.page()->runJavaScript(QStringLiteral("document.getElementById('l').click();"));
-        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 20000);
-        QCOMPARE(opened.at(0).at(0).toUrl(), QUrl(QStringLiteral("http://example.com/next")));
-        QCOMPARE(m_catcher.opened, QList<QUrl>{QUrl(QStringLiteral("http://example.com/next"))});
-        QCOMPARE(view.url(), start);
+        QTRY_VERIFY_WITH_TIMEOUT(view.focusProxy() != nullptr, 20000);
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(60, 40));
+        QTRY_COMPARE_WITH_TIMEOUT(m_catcher.opened, QList<QUrl>{server.url("/target")}, 20000);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(view.url(), server.url(page));
+        QCOMPARE(server.requests(QStringLiteral("/target")), 0);
+    }
+
+    // A window the page opens by itself, with no click of the user, is not opened anywhere.
+    void pageOpensNoWindowByItself() {
+        PageServer server;
+        QtHtmlView view;
+        view.resize(259, 613);
+        view.show();
+        view.setWindowReady(true);
+        m_catcher.opened.clear();
+        view.setUrl(server.url("/pop-up"));
+        QTRY_COMPARE_WITH_TIMEOUT(view.title(), QStringLiteral("asked"), 20000);
+        QTest::qWait(500);
+        QCOMPARE(m_catcher.opened, QList<QUrl>{});
+        QCOMPARE(view.url(), server.url("/pop-up"));
+        QCOMPARE(server.requests(QStringLiteral("/target")), 0);
     }
 
     // The start-up page may arrive only after the window is ready; the program's own load still
@@ -89,6 +186,47 @@ private slots:
         view.setUrl(QUrl(QStringLiteral("data:text/html,<p>start</p>")));
         QTRY_COMPARE_WITH_TIMEOUT(loads.count(), 1, 20000);
         QVERIFY(loads.at(0).at(0).toBool());
+        QCOMPARE(opened.count(), 0);
+    }
+
+    // Pages that move on by themselves after the window is ready: the view follows them and
+    // the desktop's browser is never asked.
+    void pageMovesOnInsideTheView_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("loads");  // requests of the shown page to wait for
+        QTest::newRow("server redirect") << "/moved"
+                                         << "/target" << 1;
+        QTest::newRow("redirect chain") << "/moved-twice"
+                                        << "/target" << 1;
+        QTest::newRow("refresh to itself") << "/refreshing"
+                                           << "/refreshing" << 3;
+        QTest::newRow("refresh to the next page") << "/refresh-on"
+                                                  << "/target" << 1;
+        QTest::newRow("script reloads") << "/reloading"
+                                        << "/reloading" << 3;
+        QTest::newRow("script moves on") << "/script-on"
+                                         << "/target" << 1;
+        QTest::newRow("script follows a link") << "/script-click"
+                                               << "/target" << 1;
+    }
+
+    void pageMovesOnInsideTheView() {
+        QFETCH(QString, start);
+        QFETCH(QString, shown);
+        QFETCH(int, loads);
+        PageServer server;
+        QtHtmlView view;
+        view.resize(259, 613);
+        view.show();
+        // The start-up page may arrive only after the window is ready.
+        view.setWindowReady(true);
+        m_catcher.opened.clear();
+        QSignalSpy opened(&view, &QtHtmlView::openedOutside);
+        view.setUrl(server.url(start));
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests(shown) >= loads, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.url().path(), shown, 20000);
+        QCOMPARE(m_catcher.opened, QList<QUrl>{});
         QCOMPARE(opened.count(), 0);
     }
 

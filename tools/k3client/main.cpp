@@ -3,8 +3,8 @@
 #include "tools/k3client/client_command.h"
 
 #include "platform/clock.h"
+#include "service/init_endpoints.h"
 #include "service/service_client.h"
-#include "shell/init_endpoints.h"
 
 #include <iostream>
 

@@ -1,4 +1,6 @@
-#include "shell/init_endpoints.h"
+#include "service/init_endpoints.h"
+
+#include "service/protocol_constants.h"
 
 #include <cstdlib>
 
@@ -12,9 +14,11 @@ std::string primaryInitUrl(std::string_view serviceHost, const char* override) {
     if (override != nullptr && *override != '\0') {
         return override;
     }
-    return "http://" + std::string(serviceHost) + ":19300/appinit.php";
+    return "http://" + std::string(serviceHost) + ":" + std::to_string(kPrimaryInitPort) + "/appinit.php";
 }
 
 std::string primaryInitUrl() { return primaryInitUrl(K3_SERVICE_HOST, std::getenv(kInitUrlVariable)); }
+
+std::string fallbackInitUrl() { return "http://127.0.0.1:" + std::to_string(kFallbackInitPort) + "/"; }
 
 }  // namespace k3

@@ -7,18 +7,19 @@
 
 namespace k3 {
 
-inline constexpr std::string_view kFallbackInitUrl = "http://127.0.0.1:19200/";
 inline constexpr const char* kInitUrlVariable = "K3_INIT_URL";
 
 // "http://<serviceHost>:19300/appinit.php", or the override when it is set and not empty.
 std::string primaryInitUrl(std::string_view serviceHost, const char* override);
 // The primary endpoint of this build: its configured service host and K3_INIT_URL.
 std::string primaryInitUrl();
+// "http://127.0.0.1:19200/".
+std::string fallbackInitUrl();
 
 // The two init endpoints in the order they are tried.
 struct InitEndpoints {
     std::string primary = primaryInitUrl();
-    std::string fallback = std::string(kFallbackInitUrl);
+    std::string fallback = fallbackInitUrl();
 };
 
 }  // namespace k3

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "core_fakes.h"
+#include "tests/support/scripted_draw_service.h"
 
 namespace k3 {
 namespace {
@@ -62,6 +62,34 @@ TEST_F(DrawSourceTest, FirstFetchAcceptsTheDrawAndSchedulesTheNext) {
     EXPECT_EQ(source.nextDrawTime(), kNoon + 600);
     EXPECT_EQ(source.countdownText(), "10：00");
 }
+
+struct NextTimeCase {
+    const char* nextTime;
+    const char* countdown;  // right after the draw was accepted at noon
+};
+
+void PrintTo(const NextTimeCase& c, std::ostream* out) { *out << '"' << c.nextTime << '"'; }
+
+class NextDrawTimeTest : public DrawSourceTest, public ::testing::WithParamInterface<NextTimeCase> {};
+
+// A readable next draw time starts the countdown; one that cannot be read leaves the draw due.
+TEST_P(NextDrawTimeTest, StartsTheCountdownWhenReadable) {
+    service.probeText = "045";
+    service.newestFields = newestFields("20261210045", "1,3,5", GetParam().nextTime);
+    DrawStatus out;
+    ASSERT_TRUE(source.fetchLatestDraw(out));
+    EXPECT_EQ(source.countdownText(), GetParam().countdown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, NextDrawTimeTest,
+                         ::testing::Values(NextTimeCase{"2026-12-10 12:10:00", "10：00"},
+                                           NextTimeCase{"2026/12/10 12:10:00", "10：00"},
+                                           NextTimeCase{"2026-12-10T12:10:00", "10：00"},
+                                           NextTimeCase{"2026-12-10 12:10", "10：00"},
+                                           NextTimeCase{"2026-12-10 12:10:00 ", "10：00"},
+                                           NextTimeCase{"2026-12-10 12:10:30\r\n", "10：30"},
+                                           NextTimeCase{"12:10", ""}, NextTimeCase{"2026-12-32 12:10:00", ""},
+                                           NextTimeCase{"", ""}));
 
 TEST_F(DrawSourceTest, NoRequestBeforeTheNextDrawIsDue) {
     acceptDraw("20261210045", 600);
@@ -136,7 +164,12 @@ INSTANTIATE_TEST_SUITE_P(Periods, ProbeRuleTest,
                                            ProbeCase{"20261210045", "046", true},
                                            ProbeCase{"20261210045", "", true}, ProbeCase{"045", "045", false},
                                            ProbeCase{"045", "20261210045", false},
-                                           ProbeCase{"20261210045", "<html>045</html>", true}));
+                                           ProbeCase{"20261210045", "<html>045</html>", true},
+                                           ProbeCase{"20261210045", "20261210045\n", false},
+                                           ProbeCase{"20261210045", "20261210045\r\n", false},
+                                           ProbeCase{"20261210045", " 045\t", false},
+                                           ProbeCase{"20261210045", "20261210046\n", true},
+                                           ProbeCase{"20261210045", "\r\n", true}));
 
 TEST(ProbeMatchTest, ComparesTheLastThreeCharactersOfBoth) {
     EXPECT_TRUE(probeMatchesPeriod("045", "20261210045"));

@@ -1,4 +1,4 @@
-#include "shell/init_endpoints.h"
+#include "service/init_endpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EndpointCase{"draws.example", nullptr, "http://draws.example:19300/appinit.php"},
                       EndpointCase{"127.0.0.1", "", "http://127.0.0.1:19300/appinit.php"},
                       EndpointCase{"127.0.0.1", "http://10.0.0.5:8080/", "http://10.0.0.5:8080/"}));
+
+TEST(FallbackInitUrlTest, IsTheLocalDrawServiceOnItsDefaultPort) {
+    EXPECT_EQ(fallbackInitUrl(), "http://127.0.0.1:19200/");
+    EXPECT_EQ(InitEndpoints{}.fallback, "http://127.0.0.1:19200/");
+}
 
 }  // namespace
 }  // namespace k3

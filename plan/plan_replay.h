@@ -1,0 +1,36 @@
+// A plan replayed on a saved draw table without a window, in the window's order of calls: the
+// plan added as at start-up, a reload from the older draws, then the newest ones arriving live.
+#pragma once
+
+#include "plan/plan_controller.h"
+#include "plan/plan_record.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace k3 {
+
+struct PlanReplayRequest {
+    std::string spec = "独胆定1码";  // also the plan's name
+    int32_t periods = 3;
+    std::size_t live = 0;  // the newest draws that arrive one by one after the start-up
+    HistoryReplay replay = HistoryReplay::WithNextNumbers;
+};
+
+struct PlanReplay {
+    std::optional<std::string> planBox;  // the plan box text, byte for byte; none on failure
+    PlanRecord plan;                     // the plan's rows at the end
+    std::string error;                   // why there is no plan box
+};
+
+// table holds one draw a row, newest first, as the service sends it. The draws after the live
+// newest ones become the 50-draw start-up history (empty records when there are fewer).
+PlanReplay replayPlan(const PlanReplayRequest& request, const std::vector<std::vector<std::string>>& table,
+                      Clock& clock, MessageBoxes& messages);
+
+}  // namespace k3

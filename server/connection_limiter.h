@@ -1,0 +1,49 @@
+// Counts the open connections, in all and per client address, and refuses one past either cap,
+// so that one address cannot take the service's connections from the others.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace k3 {
+
+class ConnectionLimiter {
+public:
+    // A connection's place among the open ones, given back when the slot goes.
+    class Slot {
+    public:
+        Slot(Slot&& other) noexcept;
+        Slot& operator=(Slot&&) = delete;
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot();
+
+    private:
+        friend class ConnectionLimiter;
+        Slot(ConnectionLimiter& limiter, std::string address);
+
+        ConnectionLimiter* m_limiter;
+        std::string m_address;
+    };
+
+    // maxPerAddress 0: no cap per address.
+    ConnectionLimiter(size_t maxConnections, size_t maxPerAddress);
+
+    // A slot for one more connection from address; nullopt when a cap is reached.
+    std::optional<Slot> admit(const std::string& address);
+    size_t open() const;
+
+private:
+    void release(const std::string& address);
+
+    const size_t m_maxConnections;
+    const size_t m_maxPerAddress;
+    mutable std::mutex m_mutex;
+    size_t m_open = 0;
+    std::unordered_map<std::string, size_t> m_perAddress;  // only addresses with connections
+};
+
+}  // namespace k3

@@ -1,0 +1,48 @@
+// A request and its reply as the service's routes see them: plain values, free of the HTTP
+// library, so that a route can be written and tested without a network.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace k3 {
+
+struct HttpRequest {
+    std::string method;  // "GET", "POST", ...; a HEAD request comes as "GET"
+    std::string path;    // percent-decoded, without the query
+    std::string query;   // after the "?", as sent
+    std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
+    std::string body;
+    std::string clientAddress;  // IPv4 clients in dotted form, also on an IPv6 socket
+
+    // The value of the first header of that name (any case); empty when there is none.
+    std::string_view header(std::string_view name) const;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string contentType;  // empty: no Content-Type
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    // How long the reply is held back before it is sent, without holding up other clients.
+    std::chrono::milliseconds delay{0};
+};
+
+// What answers the requests of one service.
+class RequestHandler {
+public:
+    virtual ~RequestHandler() = default;
+    // Whether answering may wait on the disk: such a request is answered on a worker thread, so
+    // that a slow write holds up no connection but its own.
+    virtual bool mayWait(const HttpRequest& request) const = 0;
+    // The reply to a complete request; called from several threads at once.
+    virtual HttpReply answer(const HttpRequest& request) = 0;
+    // The reply to a request refused before it was read whole: 400, 408, 413 or 431. target is
+    // the request's target as sent once its request line was read, empty before.
+    virtual HttpReply refusal(int status, std::string_view target) = 0;
+};
+
+}  // namespace k3

@@ -1,0 +1,35 @@
+// Reading an HTTP request with the service's limits: the parser the connections use, the status
+// a refused request gets, and the plain request the routes see.
+#pragma once
+
+#include "server/http_exchange.h"
+#include "server/transport_limits.h"
+
+#include <boost/beast/http.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace k3 {
+
+using RequestParser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+
+// A parser for one request: header and body no larger than the limits allow.
+void applyLimits(RequestParser& parser, const TransportLimits& limits);
+
+// The status for a request the parser refused: 431 (header too large), 413 (body too large) or
+// 400; nullopt when the error is the connection's, not the request's.
+std::optional<int> refusalStatus(const boost::system::error_code& error);
+
+// The plain request; nullopt when its path is not a valid percent-encoding (400).
+std::optional<HttpRequest> toHttpRequest(
+    boost::beast::http::request<boost::beast::http::string_body>&& message, const std::string& clientAddress);
+
+// A whole request from raw bytes, as a connection reads it; the refusal status otherwise (400 too
+// for bytes that end before the request does).
+std::variant<HttpRequest, int> parseHttpRequest(std::string_view bytes, const TransportLimits& limits,
+                                                const std::string& clientAddress);
+
+}  // namespace k3

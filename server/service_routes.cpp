@@ -1,0 +1,122 @@
+// Routes match the method and the decoded path; anything else is 404.
+#include "server/service_routes.h"
+
+#include "server/admin_endpoint.h"
+#include "server/draw_feed.h"
+#include "server/draw_pages.h"
+#include "server/protocol_endpoint.h"
+
+namespace k3 {
+namespace {
+
+constexpr int kAdvertRows = 10;
+constexpr int kHistoryRows = 100;
+constexpr std::string_view kDownloadPath = "/download/";
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+constexpr const char* kHtmlType = "text/html; charset=utf-8";
+constexpr const char* kTextType = "text/plain; charset=utf-8";
+
+HttpReply reply(std::string body, const char* contentType) {
+    HttpReply result;
+    result.contentType = contentType;
+    result.body = std::move(body);
+    return result;
+}
+
+HttpReply statusOnly(int status) {
+    HttpReply result;
+    result.status = status;
+    return result;
+}
+
+bool matches(std::string_view routePath, std::string_view path) {
+    return routePath.ends_with('/') && routePath.size() > 1 ? path.starts_with(routePath) && path != routePath
+                                                            : path == routePath;
+}
+
+}  // namespace
+
+ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer,
+                             AdminEndpoint* admin)
+    : m_feed(feed),
+      m_endpoint(endpoint),
+      m_offer(std::move(offer)),
+      m_admin(admin),
+      m_routes{
+          {"POST", "/", true, [this](const HttpRequest& r) { return protocol(r); }},
+          {"POST", "/appinit.php", true, [this](const HttpRequest& r) { return protocol(r); }},
+          {"POST", "/draw", true, [this](const HttpRequest& r) { return protocol(r); }},
+          {"GET", "/newphase", false, [this](const HttpRequest&) { return newestPeriod(); }},
+          {"GET", "/advert", true, [this](const HttpRequest&) { return advertPage(); }},
+          {"GET", "/history", true, [this](const HttpRequest&) { return historyPage(); }},
+          {"GET", kDownloadPath, false, [this](const HttpRequest& r) { return download(r); }},
+      } {
+    if (m_admin != nullptr) {
+        m_routes.push_back({"", AdminEndpoint::kPathPrefix, true,
+                            [this](const HttpRequest& r) { return m_admin->answer(r); }});
+    }
+}
+
+bool ServiceRoutes::mayWait(const HttpRequest& request) const {
+    const Route* route = find(request);
+    return route != nullptr && route->readsStore;
+}
+
+HttpReply ServiceRoutes::answer(const HttpRequest& request) {
+    const Route* route = find(request);
+    return route != nullptr ? route->answer(request) : statusOnly(404);
+}
+
+HttpReply ServiceRoutes::refusal(int status, std::string_view target) {
+    if (status == 413 && m_admin != nullptr && target.starts_with(AdminEndpoint::kPathPrefix)) {
+        return AdminEndpoint::tooLarge();
+    }
+    HttpReply result = statusOnly(status);
+    if (status == 413) {
+        result.contentType = kJsonType;
+        result.body = errorReply(ServiceError::MalformedRequest);
+    }
+    return result;
+}
+
+const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) const {
+    for (const Route& route : m_routes) {
+        if ((route.method.empty() || route.method == request.method) && matches(route.path, request.path)) {
+            return &route;
+        }
+    }
+    return nullptr;
+}
+
+HttpReply ServiceRoutes::protocol(const HttpRequest& request) const {
+    return reply(m_endpoint.answer(request.body, request.clientAddress), kJsonType);
+}
+
+HttpReply ServiceRoutes::newestPeriod() const {
+    HttpReply result = reply(m_feed.newestPeriod(), kTextType);
+    result.headers.emplace_back("Cache-Control", "no-cache");
+    return result;
+}
+
+HttpReply ServiceRoutes::advertPage() const {
+    const std::string newest = m_feed.newestPeriod();
+    return reply(
+        renderAdvertPage(m_feed.store().latest(kAdvertRows), m_feed.store().ofDay(newest.substr(0, 8))),
+        kHtmlType);
+}
+
+HttpReply ServiceRoutes::historyPage() const {
+    return reply(renderHistoryPage(m_feed.store().latest(kHistoryRows)), kHtmlType);
+}
+
+HttpReply ServiceRoutes::download(const HttpRequest& request) const {
+    if (m_offer.name.empty() || request.path.substr(kDownloadPath.size()) != m_offer.name) {
+        return statusOnly(404);
+    }
+    HttpReply result = reply(m_offer.content, "application/octet-stream");
+    result.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + m_offer.name + "\"");
+    return result;
+}
+
+}  // namespace k3

@@ -1,0 +1,50 @@
+// What the main window gains beside the plan box: the statistics window, the tray icon and the
+// notices, fed from the program's state and the draw cycle.
+#pragma once
+
+#include "shell/statistics_feed.h"
+#include "shell/statistics_window.h"
+#include "shell/tray_notices.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace k3 {
+
+class AppState;
+class MainWindow;
+
+class StatisticsCompanion final : public QObject, public StatisticsFeed {
+    Q_OBJECT
+public:
+    StatisticsCompanion(AppState& state, MainWindow& window);
+    ~StatisticsCompanion() override;
+
+    // After the start-up: the tray shows the newest draw.
+    void start();
+    // Opens the statistics window (made on first use) and takes its figures.
+    void showStatistics();
+    // A new draw reached the labels, the plan and the history.
+    void onNewDraw(const DrawRecord& draw);
+    // The main window closes: so do the statistics window and the tray icon.
+    void close();
+
+    // Null until the window was first opened.
+    StatisticsWindow* statisticsWindow() const { return m_window.get(); }
+    TrayNotices& tray() { return m_tray; }
+
+    // What the statistics window reads.
+    StatisticsInputs inputs() const override;
+    DrawFetcher fetcher() const override;
+
+private:
+    void saveSwitches(bool newDraw, bool planSettled);
+
+    AppState& m_state;
+    MainWindow& m_mainWindow;
+    TrayNotices m_tray;
+    std::unique_ptr<StatisticsWindow> m_window;
+};
+
+}  // namespace k3

@@ -1,0 +1,118 @@
+// The honest backtest is k3replay's honest replay: the same draws give the same plan box, byte
+// for byte, and the figures count that plan's rows.
+#include "stats/honest_backtest.h"
+
+#include "tests/support/made_up_draws.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace k3 {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+// Messages of the plan engine would mean a broken formula; none is expected here.
+class NoMessages final : public MessageBoxes {
+public:
+    void showMessage(std::string_view text) override { ADD_FAILURE() << "unexpected message: " << text; }
+    bool askOkCancel(std::string_view text) override {
+        showMessage(text);
+        return false;
+    }
+};
+
+void writeTable(const std::string& path, const Table& table) {
+    std::ofstream file(path, std::ios::binary);
+    for (const auto& row : table)
+        file << row[0] << "|+|" << row[1] << "|+|" << row[2] << "|+|" << row[3] << "|+|" << row[4] << "\n";
+}
+
+// What k3replay prints; fails the test when it does not end normally.
+std::string k3replayOutput(const std::vector<std::string>& arguments) {
+    std::string command = std::string("'") + K3REPLAY_PATH + "'";
+    for (const std::string& argument : arguments) command += " '" + argument + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return {};
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, read);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return output;
+}
+
+struct BacktestCase {
+    const char* spec;
+    int32_t periods;
+    int draws;
+};
+
+void PrintTo(const BacktestCase& backtest, std::ostream* out) {
+    *out << backtest.spec << ", " << backtest.periods << " periods, " << backtest.draws << " draws";
+}
+
+class SameAsK3replay : public ::testing::TestWithParam<BacktestCase> {};
+
+TEST_P(SameAsK3replay, PlanBoxAndFigures) {
+    const BacktestCase& params = GetParam();
+    const Table table = test::madeUpDrawRows(params.draws);
+    test::TempDir folder;
+    const std::string file = folder.file("draws.txt");
+    writeTable(file, table);
+    const std::size_t live = table.size() > 50 ? table.size() - 50 : 0;
+
+    NoMessages messages;
+    const HonestBacktest backtest = honestBacktest(params.spec, params.periods, table, messages);
+    ASSERT_TRUE(backtest.figures) << backtest.error;
+    EXPECT_EQ(backtest.planBox,
+              k3replayOutput({"--honest", "--ticks", "1000,7", "--live", std::to_string(live), "--plan",
+                              params.spec, "--periods", std::to_string(params.periods), file}));
+    EXPECT_EQ(*backtest.figures, planFigures(backtest.plan));
+    const std::string counted =
+        "总计" + std::to_string(backtest.figures->total) + "期，中" + std::to_string(backtest.figures->hits) +
+        "期，挂" + std::to_string(backtest.figures->misses) + "期，中奖率为" + backtest.figures->rate + "%";
+    EXPECT_NE(backtest.planBox.find(counted), std::string::npos) << backtest.planBox;
+    // Every draw after the first settles or extends a row: a replay of many draws has many rows.
+    EXPECT_GT(backtest.figures->total, params.draws / (2 * params.periods + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, SameAsK3replay,
+                         ::testing::Values(BacktestCase{"独胆定1码", 3, 120},
+                                           BacktestCase{"独胆定1码", 1, 500},
+                                           BacktestCase{"百位定3码", 2, 200},
+                                           BacktestCase{"独胆定1码", 3, 30}));
+
+TEST(HonestBacktest, RepeatsForTheSameDraws) {
+    NoMessages messages;
+    const Table table = test::madeUpDrawRows(150);
+    const HonestBacktest first = honestBacktest("独胆定1码", 3, table, messages);
+    const HonestBacktest second = honestBacktest("独胆定1码", 3, table, messages);
+    EXPECT_EQ(first.planBox, second.planBox);
+}
+
+TEST(HonestBacktest, UnknownPlanGivesNoFiguresAndSaysWhy) {
+    NoMessages messages;
+    const HonestBacktest backtest = honestBacktest("不是计划", 3, test::madeUpDrawRows(60), messages);
+    EXPECT_FALSE(backtest.figures);
+    EXPECT_EQ(backtest.error, "not a plan spec the plan engine knows: 不是计划");
+}
+
+TEST(HonestBacktest, NoDrawsGiveNoRows) {
+    NoMessages messages;
+    const HonestBacktest backtest = honestBacktest("独胆定1码", 3, {}, messages);
+    ASSERT_TRUE(backtest.figures);
+    EXPECT_EQ(backtest.figures->total, 0);
+}
+
+}  // namespace
+}  // namespace k3
