@@ -9,11 +9,15 @@
 
 namespace k3 {
 
-DrawFeed::DrawFeed(DrawStore& store, const DrawSchedule& schedule, RandomSource& random, Clock& clock)
-    : m_store(store), m_schedule(schedule), m_random(random), m_clock(clock) {}
+DrawFeed::DrawFeed(DrawStore& store, const DrawSchedule& schedule, RandomSource& random, Clock& clock,
+                   DrawOrigin origin)
+    : m_store(store), m_schedule(schedule), m_random(random), m_clock(clock), m_origin(origin) {}
 
 bool DrawFeed::start(std::string& error) {
     std::vector<StoredDraw> latest = m_store.latest(1);
+    if (m_origin == DrawOrigin::Feed) {
+        return latest.empty() || holdStored(latest.front(), error);
+    }
     if (latest.empty()) {
         std::vector<StoredDraw> history;
         for (const ScheduledDraw& due : m_schedule.recentDraws(m_clock.nowSeconds(), kStartHistory)) {
@@ -25,17 +29,17 @@ bool DrawFeed::start(std::string& error) {
         }
         latest = {history.back()};
     }
-    const std::optional<DrawPeriod> period = parsePeriod(latest.front().record.period);
-    if (!period) {
-        error = "the database's latest period " + latest.front().record.period + " is not a period";
+    if (!holdStored(latest.front(), error)) {
         return false;
     }
-    holdLatest(latest.front(), *period);
     advance();
     return true;
 }
 
 int DrawFeed::advance() {
+    if (m_origin == DrawOrigin::Feed) {
+        return refresh();
+    }
     std::scoped_lock lock(m_advanceMutex);
     const int64_t now = m_clock.nowSeconds();
     StoredDraw last;
@@ -59,8 +63,38 @@ int DrawFeed::advance() {
     return static_cast<int>(made.size());
 }
 
+int DrawFeed::refresh() {
+    if (m_origin != DrawOrigin::Feed) {
+        return 0;
+    }
+    std::scoped_lock lock(m_advanceMutex);
+    const std::vector<StoredDraw> latest = m_store.latest(1);
+    {
+        std::scoped_lock statusLock(m_statusMutex);
+        if (latest.empty() || latest.front() == m_latest) {
+            return 0;
+        }
+    }
+    std::string error;
+    return holdStored(latest.front(), error) ? 1 : 0;
+}
+
+bool DrawFeed::holdStored(const StoredDraw& latest, std::string& error) {
+    const std::optional<DrawPeriod> period = parsePeriod(latest.record.period);
+    if (!period) {
+        error = "the database's latest period " + latest.record.period + " is not a period";
+        return false;
+    }
+    holdLatest(latest, *period);
+    return true;
+}
+
 DrawStatus DrawFeed::status() const {
     std::scoped_lock lock(m_statusMutex);
+    if (m_latest.record.period.empty()) {
+        const DrawPeriod next = nextPeriod(m_schedule.latestTimetablePeriod(m_clock.nowSeconds()));
+        return {{}, comingDraw({next, m_schedule.timetableTime(next)})};
+    }
     return {m_latest.record, m_next};
 }
 
@@ -81,12 +115,16 @@ StoredDraw DrawFeed::makeDraw(const DrawPeriod& period, int64_t at) {
 }
 
 void DrawFeed::holdLatest(const StoredDraw& latest, const DrawPeriod& period) {
-    const ScheduledDraw next = m_schedule.following(period, latest.drawnAt);
+    const DrawRecord next = comingDraw(m_schedule.following(period, latest.drawnAt));
     std::scoped_lock lock(m_statusMutex);
     m_latest = latest;
     m_latestPeriod = period;
-    m_next = DrawRecord{std::string(kDrawExtra), periodText(next.period),
-                        formatWallTime(utcToWall(m_clock, next.at)), "", 0};
+    m_next = next;
+}
+
+DrawRecord DrawFeed::comingDraw(const ScheduledDraw& next) const {
+    return DrawRecord{std::string(kDrawExtra), periodText(next.period),
+                      formatWallTime(utcToWall(m_clock, next.at)), "", 0};
 }
 
 }  // namespace k3

@@ -1,8 +1,10 @@
-// Keeps the store in step with the schedule: makes each draw when it falls due, back-fills a new
-// store and catches up after a stop, and holds the latest draw for the cheap questions.
+// Holds the latest draw for the cheap questions. With random draws it keeps the store in step
+// with the schedule: makes each draw when it falls due, back-fills a new store and catches up
+// after a stop. Fed by an operator it only follows what reaches the store.
 #pragma once
 
 #include "draws/draw_record.h"
+#include "server/draw_origin.h"
 #include "server/draw_schedule.h"
 #include "server/draw_store.h"
 
@@ -21,27 +23,37 @@ public:
     // Draws a new store starts with, so that a history of 50 is full from the first call.
     static constexpr int kStartHistory = 120;
 
-    DrawFeed(DrawStore& store, const DrawSchedule& schedule, RandomSource& random, Clock& clock);
+    DrawFeed(DrawStore& store, const DrawSchedule& schedule, RandomSource& random, Clock& clock,
+             DrawOrigin origin = DrawOrigin::Random);
 
-    // Back-fills an empty store and makes the draws that fell due while the service was stopped;
-    // false with a message when the store cannot be read or written.
+    // With random draws: back-fills an empty store and makes the draws that fell due while the
+    // service was stopped. False with a message when the store cannot be read or written.
     bool start(std::string& error);
-    // Makes every draw due by now; the number made (0 also when the store refused them).
+    // With random draws: makes every draw due by now; the number made (0 also when the store
+    // refused them). Fed: refresh().
     int advance();
+    // Fed: takes the newest stored draw when it differs from the one held (a new period or
+    // corrected numbers, written by this process or another); 1 when it did, else 0.
+    int refresh();
 
-    // The latest draw and the coming one (extra, period and scheduled time only).
+    // The latest draw and the coming one (extra, period and scheduled time only). Before the
+    // first fed draw the latest is empty and the coming one is the timetable's next.
     DrawStatus status() const;
+    // Empty before the first fed draw.
     std::string newestPeriod() const;
     DrawStore& store() { return m_store; }
 
 private:
     StoredDraw makeDraw(const DrawPeriod& period, int64_t at);
     void holdLatest(const StoredDraw& latest, const DrawPeriod& period);
+    bool holdStored(const StoredDraw& latest, std::string& error);
+    DrawRecord comingDraw(const ScheduledDraw& next) const;
 
     DrawStore& m_store;
     const DrawSchedule& m_schedule;
     RandomSource& m_random;
     Clock& m_clock;
+    const DrawOrigin m_origin;
 
     std::mutex m_advanceMutex;  // one writer at a time
     mutable std::mutex m_statusMutex;

@@ -62,7 +62,10 @@ std::optional<std::chrono::year_month_day> readDate(std::string_view text) {
     return day.ok() ? std::optional(day) : std::nullopt;
 }
 
-CallOutcome newestDraw(const DrawFeed& feed) {
+CallOutcome newestDraw(DrawFeed& feed) {
+    // A draw another process wrote (an import) may not have reached the feed's poll yet; this
+    // call is rare enough to look.
+    feed.refresh();
     const DrawStatus status = feed.status();
     const std::vector<std::string> fields = {status.last.extra,
                                              status.last.period,

@@ -15,7 +15,7 @@ std::optional<int> DrawServer::bind(const std::string& host, int port) { return 
 
 void DrawServer::serve(const InitSettings& init, OfferedFile offer) {
     ProtocolEndpoint endpoint(m_keys, m_random, m_clock, makeDrawFunctions(m_feed, buildInitData(init)));
-    ServiceRoutes routes(m_feed, endpoint, std::move(offer));
+    ServiceRoutes routes(m_feed, endpoint, std::move(offer), m_admin);
     m_http.run(routes);
 }
 

@@ -1,5 +1,5 @@
-// The HTTP side of the draw service: the routes of the service on the event-driven transport,
-// with limits against oversized, slow and too many requests.
+// The HTTP side of the draw service: the routes of the service (with the admin endpoint when
+// enabled) on the event-driven transport, with limits against oversized, slow and too many requests.
 #pragma once
 
 #include "server/http_server.h"
@@ -12,6 +12,7 @@
 
 namespace k3 {
 
+class AdminEndpoint;
 class CallKeyRegistry;
 class Clock;
 class DrawFeed;
@@ -26,6 +27,8 @@ public:
 
     // The port bound (a free one for port 0), or nullopt when the address cannot be used.
     std::optional<int> bind(const std::string& host, int port);
+    // Serves the admin endpoint too; before serve().
+    void enableAdmin(AdminEndpoint& admin) { m_admin = &admin; }
     // Serves the bound address until stop(); init holds the public address and the offer.
     void serve(const InitSettings& init, OfferedFile offer);
     // From any thread, also before serve(): requests under way are answered, then serve() returns.
@@ -37,6 +40,7 @@ private:
     RandomSource& m_random;
     Clock& m_clock;
     HttpServer m_http;
+    AdminEndpoint* m_admin = nullptr;
 };
 
 }  // namespace k3

@@ -14,7 +14,14 @@ constexpr const char* kSchema =
     " draw_time TEXT NOT NULL,"
     " drawn_at INTEGER NOT NULL,"
     " numbers TEXT NOT NULL,"
-    " seed INTEGER NOT NULL) WITHOUT ROWID";
+    " seed INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS corrections ("
+    " period TEXT NOT NULL,"
+    " old_numbers TEXT NOT NULL,"
+    " new_numbers TEXT NOT NULL,"
+    " corrected_at INTEGER NOT NULL,"
+    " way TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS corrections_by_period ON corrections (period)";
 
 constexpr const char* kColumns = "SELECT extra, period, draw_time, numbers, seed, drawn_at FROM draws ";
 
@@ -77,6 +84,25 @@ std::vector<StoredDraw> readDraws(Statement& select) {
     return draws;
 }
 
+bool insertDraws(sqlite3* db, const std::vector<StoredDraw>& draws) {
+    Statement insert(
+        db,
+        "INSERT INTO draws (extra, period, draw_time, numbers, seed, drawn_at) VALUES (?, ?, ?, ?, ?, ?)");
+    bool ok = insert.ok();
+    for (size_t i = 0; ok && i < draws.size(); ++i) {
+        const DrawRecord& record = draws[i].record;
+        insert.bindText(1, record.extra);
+        insert.bindText(2, record.period);
+        insert.bindText(3, record.drawTime);
+        insert.bindText(4, record.numbers);
+        insert.bindInt(5, record.seed);
+        insert.bindInt(6, draws[i].drawnAt);
+        ok = insert.step() == SQLITE_DONE;
+        insert.reset();
+    }
+    return ok;
+}
+
 }  // namespace
 
 std::unique_ptr<DrawStore> DrawStore::open(const std::string& path, std::string& error) {
@@ -105,22 +131,64 @@ bool DrawStore::append(const std::vector<StoredDraw>& draws) {
     if (!execute(m_db, "BEGIN IMMEDIATE")) {
         return false;
     }
-    Statement insert(
-        m_db,
-        "INSERT INTO draws (extra, period, draw_time, numbers, seed, drawn_at) VALUES (?, ?, ?, ?, ?, ?)");
-    bool ok = insert.ok();
-    for (size_t i = 0; ok && i < draws.size(); ++i) {
-        const DrawRecord& record = draws[i].record;
-        insert.bindText(1, record.extra);
-        insert.bindText(2, record.period);
-        insert.bindText(3, record.drawTime);
-        insert.bindText(4, record.numbers);
-        insert.bindInt(5, record.seed);
-        insert.bindInt(6, draws[i].drawnAt);
-        ok = insert.step() == SQLITE_DONE;
-        insert.reset();
-    }
+    const bool ok = insertDraws(m_db, draws);
     return execute(m_db, ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+PutOutcome DrawStore::put(const std::vector<StoredDraw>& draws, const PutRules& rules) {
+    std::scoped_lock lock(m_mutex);
+    PutOutcome outcome;
+    if (!execute(m_db, "BEGIN IMMEDIATE")) {
+        outcome.failed = true;
+        return outcome;
+    }
+    for (size_t i = 0; i < draws.size() && outcome.stored(); ++i) {
+        outcome.failed = !putOne(draws[i], rules, outcome);
+    }
+    if (!execute(m_db, outcome.stored() ? "COMMIT" : "ROLLBACK")) {
+        outcome.failed = true;
+    }
+    if (!outcome.stored()) {
+        outcome.results.clear();
+    }
+    return outcome;
+}
+
+bool DrawStore::putOne(const StoredDraw& draw, const PutRules& rules, PutOutcome& outcome) {
+    const DrawRecord& record = draw.record;
+    Statement select(m_db, "SELECT numbers FROM draws WHERE period = ?1");
+    select.bindText(1, record.period);
+    const int found = select.step();
+    if (found == SQLITE_DONE) {
+        outcome.results.push_back({PutKind::Added, ""});
+        return insertDraws(m_db, {draw});
+    }
+    if (found != SQLITE_ROW) {
+        return false;
+    }
+    const std::string stored = select.text(0);
+    if (stored == record.numbers) {
+        outcome.results.push_back({PutKind::Unchanged, ""});
+        return true;
+    }
+    if (!rules.mayCorrect) {
+        outcome.storedNumbers = stored;
+        outcome.conflict = outcome.results.size();
+        return true;
+    }
+    Statement update(m_db, "UPDATE draws SET numbers = ?2 WHERE period = ?1");
+    update.bindText(1, record.period);
+    update.bindText(2, record.numbers);
+    Statement note(m_db,
+                   "INSERT INTO corrections (period, old_numbers, new_numbers, corrected_at, way) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5)");
+    note.bindText(1, record.period);
+    note.bindText(2, stored);
+    note.bindText(3, record.numbers);
+    note.bindInt(4, rules.at);
+    note.bindText(5, rules.way);
+    outcome.results.push_back({PutKind::Corrected, stored});
+    return update.step() == SQLITE_DONE && note.step() == SQLITE_DONE;
 }
 
 std::vector<StoredDraw> DrawStore::latest(int count) const {
@@ -146,6 +214,28 @@ std::optional<StoredDraw> DrawStore::find(std::string_view period) const {
     select.bindText(1, period);
     std::vector<StoredDraw> found = readDraws(select);
     return found.empty() ? std::nullopt : std::optional<StoredDraw>(std::move(found.front()));
+}
+
+std::vector<StoredDraw> DrawStore::from(std::string_view period, int count) const {
+    std::scoped_lock lock(m_mutex);
+    Statement select(m_db, std::string(kColumns) + "WHERE period >= ?1 ORDER BY period LIMIT ?2");
+    select.bindText(1, period);
+    select.bindInt(2, count);
+    return readDraws(select);
+}
+
+std::vector<CorrectionRecord> DrawStore::corrections(std::string_view period) const {
+    std::scoped_lock lock(m_mutex);
+    Statement select(m_db,
+                     "SELECT period, old_numbers, new_numbers, corrected_at, way FROM corrections "
+                     "WHERE period = ?1 ORDER BY rowid");
+    select.bindText(1, period);
+    std::vector<CorrectionRecord> records;
+    while (select.ok() && select.step() == SQLITE_ROW) {
+        records.push_back(
+            {select.text(0), select.text(1), select.text(2), select.integer(3), select.text(4)});
+    }
+    return records;
 }
 
 }  // namespace k3

@@ -40,8 +40,9 @@ public:
     virtual bool mayWait(const HttpRequest& request) const = 0;
     // The reply to a complete request; called from several threads at once.
     virtual HttpReply answer(const HttpRequest& request) = 0;
-    // The reply to a request refused before it was read whole: 400, 408, 413 or 431.
-    virtual HttpReply refusal(int status) = 0;
+    // The reply to a request refused before it was read whole: 400, 408, 413 or 431. target is
+    // the request's target as sent once its request line was read, empty before.
+    virtual HttpReply refusal(int status, std::string_view target) = 0;
 };
 
 }  // namespace k3

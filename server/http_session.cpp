@@ -186,7 +186,11 @@ void HttpSession::refuse(int status) {
     // What is left of the request is not read, so the connection cannot carry another one.
     m_keepAlive = false;
     m_headOnly = false;
-    send(m_context.handler.refusal(status));
+    std::string_view target;  // known once the request line is read
+    if (m_parser) {
+        target = {m_parser->get().target().data(), m_parser->get().target().size()};
+    }
+    send(m_context.handler.refusal(status, target));
 }
 
 void HttpSession::send(HttpReply reply) {

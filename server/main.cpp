@@ -1,8 +1,13 @@
-// k3drawd: the draw service. Draws on the daily timetable (or every few seconds for
-// demonstrations), keeps them in SQLite and serves them over the client's protocol.
+// k3drawd: the draw service. Random draws on the daily timetable (or every few seconds for
+// demonstrations), or the official results fed in by an operator; keeps them in SQLite and
+// serves them over the client's protocol. "k3drawd import|add" feed the database.
 #include "platform/clock.h"
+#include "server/admin_endpoint.h"
+#include "server/admin_token.h"
 #include "server/call_key_registry.h"
+#include "server/draw_commands.h"
 #include "server/draw_feed.h"
+#include "server/draw_intake.h"
 #include "server/draw_schedule.h"
 #include "server/draw_server.h"
 #include "server/draw_store.h"
@@ -56,7 +61,12 @@ sigset_t stopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const k3::OptionsResult parsed = k3::parseServerOptions(k3::argumentsOf(argc, argv));
+    const std::vector<std::string> arguments = k3::argumentsOf(argc, argv);
+    if (k3::isDrawCommand(arguments)) {
+        k3::SystemClock clock;
+        return k3::runDrawCommand(arguments, clock, std::cout, std::cerr);
+    }
+    const k3::OptionsResult parsed = k3::parseServerOptions(arguments);
     if (parsed.stop) {
         return k3::finish(*parsed.stop);
     }
@@ -69,6 +79,11 @@ int main(int argc, char** argv) {
         return fail("cannot read the offered file " + options.offerFile);
     }
     std::string error;
+    std::optional<std::string> adminToken;
+    if (!options.adminTokenFile.empty() &&
+        !(adminToken = k3::readAdminToken(options.adminTokenFile, error))) {
+        return fail(error);
+    }
     const std::unique_ptr<k3::DrawStore> store = k3::DrawStore::open(options.databasePath, error);
     if (!store) {
         return fail(error);
@@ -76,7 +91,7 @@ int main(int argc, char** argv) {
     k3::SystemClock clock;
     k3::SystemRandom random;
     const k3::DrawSchedule schedule(clock, options.intervalSeconds);
-    k3::DrawFeed feed(*store, schedule, random, clock);
+    k3::DrawFeed feed(*store, schedule, random, clock, options.source);
     if (!feed.start(error)) {
         return fail(error);
     }
@@ -84,6 +99,16 @@ int main(int argc, char** argv) {
     k3::TransportLimits limits = options.limits;
     limits.maxConnections = k3::connectionsWithin(k3::raiseOpenFilesLimit(), limits.maxConnections);
     k3::DrawServer server(feed, keys, random, clock, limits);
+    k3::DrawIntake intake(*store, schedule, clock);
+    std::optional<k3::AdminEndpoint> admin;
+    if (adminToken) {
+        admin.emplace(feed, intake, clock, *adminToken, [&options](const std::string& note) {
+            if (!options.quiet) {
+                std::cerr << "k3drawd: " << note << "\n";
+            }
+        });
+        server.enableAdmin(*admin);
+    }
     const std::optional<int> port = server.bind(options.host, options.port);
     if (!port) {
         return fail("cannot listen on " + hostForUrl(options.host) + ":" + std::to_string(options.port) +
@@ -99,8 +124,14 @@ int main(int argc, char** argv) {
                                 options.links.empty() ? k3::defaultLinks(publicUrl) : options.links};
 
     k3::DrawTicker ticker(feed, [&](int made) {
-        if (!options.quiet) {
-            const k3::DrawStatus status = feed.status();
+        if (options.quiet) {
+            return;
+        }
+        const k3::DrawStatus status = feed.status();
+        if (options.source == k3::DrawOrigin::Feed) {
+            std::cerr << "k3drawd: newest draw now " << status.last.period << " " << status.last.numbers
+                      << "\n";
+        } else {
             std::cerr << "k3drawd: " << made << " new draw(s), latest " << status.last.period << " "
                       << status.last.numbers << "\n";
         }
@@ -111,8 +142,10 @@ int main(int argc, char** argv) {
         server.stop();
     });
     ticker.start();
-    std::cout << "k3drawd listening on " << address << "/ (newest period " << feed.newestPeriod()
-              << ", up to " << limits.maxConnections << " connections)" << std::endl;
+    const std::string newest = feed.newestPeriod();
+    std::cout << "k3drawd listening on " << address << "/ ("
+              << (newest.empty() ? "no draws yet" : "newest period " + newest) << ", up to "
+              << limits.maxConnections << " connections)" << std::endl;
     server.serve(init, *offer);
     ticker.stop();
     // Wakes the waiter when the server ended on its own.

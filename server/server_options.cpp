@@ -1,6 +1,8 @@
 // Every option with a value has a reader that checks it as it stores it.
 #include "server/server_options.h"
 
+#include "server/draw_commands.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -121,7 +123,21 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
                   [&](const std::string& v) { return readListen(v, options); });
     addReadOption(app, "--db", "PATH", "SQLite database (default k3drawd.sqlite3)",
                   [&](const std::string& v) { return readText(v, options.databasePath); });
-    addReadOption(app, "--interval", "SECONDS", "draw every SECONDS seconds instead of the daily timetable",
+    app.add_option_function<std::string>(
+           "--source",
+           [&options](const std::string& v) {
+               options.source = v == "feed" ? DrawOrigin::Feed : DrawOrigin::Random;
+           },
+           "random draws for demonstrations (default), or the official results fed in by "
+           "\"k3drawd import\", \"k3drawd add\" or the admin endpoints")
+        ->type_name("SOURCE")
+        ->check(CLI::IsMember({"random", "feed"}));
+    addReadOption(app, "--admin-token-file", "PATH",
+                  "with --source feed: POST /admin/draw and GET /admin/draws for callers with "
+                  "\"Authorization: Bearer <the file's token>\"",
+                  [&](const std::string& v) { return readText(v, options.adminTokenFile); });
+    addReadOption(app, "--interval", "SECONDS",
+                  "random draws every SECONDS seconds instead of the daily timetable",
                   [&](const std::string& v) { return readInterval(v, options); });
     addReadOption(app, "--public-url", "URL",
                   "base address written into the init reply (default http://HOST:PORT)",
@@ -164,6 +180,17 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
                   "most connections open at once from one address (default 1024; 0: no cap)",
                   [&](const std::string& v) { return readCount(v, 0, limits.maxPerAddress); });
     app.add_flag("--quiet", options.quiet, "no log line for each new draw");
+    app.footer(drawCommandsUsage());
+    app.final_callback([&options] {
+        const bool fed = options.source == DrawOrigin::Feed;
+        if (fed && options.intervalSeconds > 0) {
+            throw CLI::ValidationError("--interval",
+                                       "is for random draws; fed draws follow the daily timetable");
+        }
+        if (!fed && !options.adminTokenFile.empty()) {
+            throw CLI::ValidationError("--admin-token-file", "needs --source feed");
+        }
+    });
     if (std::optional<CommandLineStop> stop = readCommandLine(app, arguments)) {
         return {std::nullopt, std::move(stop)};
     }

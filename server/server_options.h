@@ -1,6 +1,7 @@
 // The command line of k3drawd.
 #pragma once
 
+#include "server/draw_origin.h"
 #include "server/transport_limits.h"
 #include "service/protocol_constants.h"
 #include "tools/command_line.h"
@@ -18,7 +19,9 @@ struct ServerOptions {
     int port = kFallbackInitPort;  // 0: any free port
     std::string databasePath = "k3drawd.sqlite3";
     int64_t intervalSeconds = 0;  // 0: the daily timetable
-    std::string publicUrl;        // empty: http:// and the listening address
+    DrawOrigin source = DrawOrigin::Random;
+    std::string adminTokenFile;  // empty: no admin endpoints
+    std::string publicUrl;       // empty: http:// and the listening address
     std::string offerVersion;
     std::string offerFile;
     std::vector<std::pair<std::string, std::string>> links;

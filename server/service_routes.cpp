@@ -1,6 +1,7 @@
 // Routes match the method and the decoded path; anything else is 404.
 #include "server/service_routes.h"
 
+#include "server/admin_endpoint.h"
 #include "server/draw_feed.h"
 #include "server/draw_pages.h"
 #include "server/protocol_endpoint.h"
@@ -36,10 +37,12 @@ bool matches(std::string_view routePath, std::string_view path) {
 
 }  // namespace
 
-ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer)
+ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer,
+                             AdminEndpoint* admin)
     : m_feed(feed),
       m_endpoint(endpoint),
       m_offer(std::move(offer)),
+      m_admin(admin),
       m_routes{
           {"POST", "/", true, [this](const HttpRequest& r) { return protocol(r); }},
           {"POST", "/appinit.php", true, [this](const HttpRequest& r) { return protocol(r); }},
@@ -48,7 +51,12 @@ ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, Offered
           {"GET", "/advert", true, [this](const HttpRequest&) { return advertPage(); }},
           {"GET", "/history", true, [this](const HttpRequest&) { return historyPage(); }},
           {"GET", kDownloadPath, false, [this](const HttpRequest& r) { return download(r); }},
-      } {}
+      } {
+    if (m_admin != nullptr) {
+        m_routes.push_back({"", AdminEndpoint::kPathPrefix, true,
+                            [this](const HttpRequest& r) { return m_admin->answer(r); }});
+    }
+}
 
 bool ServiceRoutes::mayWait(const HttpRequest& request) const {
     const Route* route = find(request);
@@ -60,7 +68,10 @@ HttpReply ServiceRoutes::answer(const HttpRequest& request) {
     return route != nullptr ? route->answer(request) : statusOnly(404);
 }
 
-HttpReply ServiceRoutes::refusal(int status) {
+HttpReply ServiceRoutes::refusal(int status, std::string_view target) {
+    if (status == 413 && m_admin != nullptr && target.starts_with(AdminEndpoint::kPathPrefix)) {
+        return AdminEndpoint::tooLarge();
+    }
     HttpReply result = statusOnly(status);
     if (status == 413) {
         result.contentType = kJsonType;
@@ -71,7 +82,7 @@ HttpReply ServiceRoutes::refusal(int status) {
 
 const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) const {
     for (const Route& route : m_routes) {
-        if (route.method == request.method && matches(route.path, request.path)) {
+        if ((route.method.empty() || route.method == request.method) && matches(route.path, request.path)) {
             return &route;
         }
     }

@@ -1,5 +1,6 @@
 // Every address the draw service answers, in one table: the protocol on its POST endpoints, the
-// newest-period probe, the pages and the update download. A new route is one row.
+// newest-period probe, the pages, the update download and, when there is one, the operator's
+// admin endpoint. A new route is one row.
 #pragma once
 
 #include "server/http_exchange.h"
@@ -11,6 +12,7 @@
 
 namespace k3 {
 
+class AdminEndpoint;
 class DrawFeed;
 class ProtocolEndpoint;
 
@@ -21,20 +23,21 @@ struct OfferedFile {
 
 class ServiceRoutes : public RequestHandler {
 public:
-    ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer);
+    // admin: nullptr when the admin endpoint is not served.
+    ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer, AdminEndpoint* admin);
     ServiceRoutes(const ServiceRoutes&) = delete;
     ServiceRoutes& operator=(const ServiceRoutes&) = delete;
 
     bool mayWait(const HttpRequest& request) const override;
     HttpReply answer(const HttpRequest& request) override;
     // A refused oversized body still gets the protocol's own reply, so the client can read it.
-    HttpReply refusal(int status) override;
+    HttpReply refusal(int status, std::string_view target) override;
 
 private:
     struct Route {
-        std::string_view method;
-        std::string_view path;  // ending in "/": every path under it
-        bool readsStore;        // may wait while a draw is written
+        std::string_view method;  // empty: any method
+        std::string_view path;    // ending in "/": every path under it
+        bool readsStore;          // may wait while a draw is written
         std::function<HttpReply(const HttpRequest&)> answer;
     };
 
@@ -48,7 +51,8 @@ private:
     DrawFeed& m_feed;
     ProtocolEndpoint& m_endpoint;
     const OfferedFile m_offer;
-    const std::vector<Route> m_routes;
+    AdminEndpoint* const m_admin;
+    std::vector<Route> m_routes;
 };
 
 }  // namespace k3

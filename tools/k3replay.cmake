@@ -1,7 +1,6 @@
 # k3replay: replays a saved draw history through the plan engine and prints the plan box text.
 add_library(k3_replay
   k3replay/replay_options.cpp
-  k3replay/history_file.cpp
   k3replay/replay_run.cpp
 )
 target_link_libraries(k3_replay PUBLIC k3_plan_controller k3_command_line k3_common)

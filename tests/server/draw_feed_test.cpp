@@ -27,10 +27,12 @@ class DrawFeedTest : public ::testing::Test {
 protected:
     // A store, schedule and feed on the fake clock, started.
     struct Service {
-        Service(const std::string& path, Clock& clock, int64_t interval) : schedule(clock, interval) {
+        Service(const std::string& path, Clock& clock, int64_t interval,
+                DrawOrigin origin = DrawOrigin::Random)
+            : schedule(clock, interval) {
             std::string error;
             store = DrawStore::open(path, error);
-            feed = std::make_unique<DrawFeed>(*store, schedule, random, clock);
+            feed = std::make_unique<DrawFeed>(*store, schedule, random, clock, origin);
             started = feed->start(error);
         }
         SystemRandom random;
@@ -117,6 +119,58 @@ TEST_F(DrawFeedTest, IntervalModeDrawsEveryIntervalAfterARestart) {
     m_clock.advance(1);
     EXPECT_EQ(second.feed->advance(), 1);
     expectContiguous(second.store->latest(500));
+}
+
+StoredDraw fedDraw(const std::string& period, const std::string& numbers, const std::string& time) {
+    return {{"吉林快三", period, time, numbers, 77}, localOf(time)};
+}
+
+TEST_F(DrawFeedTest, AFedEmptyStoreStaysEmptyAndNamesTheTimetablesNextDraw) {
+    Service service(path(), m_clock, 0, DrawOrigin::Feed);
+    ASSERT_TRUE(service.started);
+    EXPECT_TRUE(service.store->latest(1).empty());
+    EXPECT_EQ(service.feed->newestPeriod(), "");
+    EXPECT_EQ(service.feed->status(),
+              (DrawStatus{{}, {"吉林快三", "20261210023", "2026-12-10 12:10:00", "", 0}}));
+    m_clock.setNow(localOf("2026-12-10 13:00:00"));
+    EXPECT_EQ(service.feed->advance(), 0);
+    EXPECT_TRUE(service.store->latest(1).empty());
+    EXPECT_EQ(service.feed->status().next.period, "20261210029");
+}
+
+TEST_F(DrawFeedTest, AFedServiceFollowsNewAndCorrectedDrawsInTheStore) {
+    Service service(path(), m_clock, 0, DrawOrigin::Feed);
+    ASSERT_TRUE(service.store->append({fedDraw("20261210020", "1,2,3", "2026-12-10 11:40:00")}));
+    EXPECT_EQ(service.feed->refresh(), 1);
+    EXPECT_EQ(service.feed->newestPeriod(), "20261210020");
+    EXPECT_EQ(service.feed->refresh(), 0);
+
+    // A gap: the newest present period counts, the next one follows it on the timetable.
+    ASSERT_TRUE(service.store->append({fedDraw("20261210022", "2,3,4", "2026-12-10 12:00:00")}));
+    EXPECT_EQ(service.feed->advance(), 1);
+    EXPECT_EQ(service.feed->status().last.numbers, "2,3,4");
+    EXPECT_EQ(service.feed->status().next,
+              (DrawRecord{"吉林快三", "20261210023", "2026-12-10 12:10:00", "", 0}));
+
+    ASSERT_TRUE(service.store->put({fedDraw("20261210022", "5,5,6", "2026-12-10 12:00:00")}, {true, "add", 1})
+                    .stored());
+    EXPECT_EQ(service.feed->refresh(), 1);
+    EXPECT_EQ(service.feed->status().last.numbers, "5,5,6");
+    // Nothing is made up, however much time passes.
+    m_clock.setNow(localOf("2026-12-11 12:00:00"));
+    EXPECT_EQ(service.feed->advance(), 0);
+    EXPECT_EQ(service.store->latest(10).size(), 2u);
+}
+
+TEST_F(DrawFeedTest, AFedServiceStartsFromTheStoresNewestDraw) {
+    {
+        Service first(path(), m_clock, 0, DrawOrigin::Feed);
+        ASSERT_TRUE(first.store->append({fedDraw("20261210021", "1,2,3", "2026-12-10 11:50:00")}));
+    }
+    Service second(path(), m_clock, 0, DrawOrigin::Feed);
+    ASSERT_TRUE(second.started);
+    EXPECT_EQ(second.feed->newestPeriod(), "20261210021");
+    EXPECT_EQ(second.store->latest(10).size(), 1u);
 }
 
 }  // namespace

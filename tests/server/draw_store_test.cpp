@@ -56,6 +56,58 @@ TEST_F(DrawStoreTest, ADuplicatePeriodRollsBackTheWholeBatch) {
     EXPECT_EQ(periodsOf(store->latest(10)), (std::vector<std::string>{"20261210001"}));
 }
 
+TEST_F(DrawStoreTest, PutAddsKeepsAndCorrectsWithARecord) {
+    auto store = open();
+    const PutOutcome first = store->put({draw("20261210001", "1,1,1", 1), draw("20261210002", "1,2,3", 2)},
+                                        {false, "import", 500});
+    ASSERT_TRUE(first.stored());
+    EXPECT_EQ(first.results, (std::vector<PutResult>{{PutKind::Added, ""}, {PutKind::Added, ""}}));
+
+    // The same numbers again change nothing, whatever else the entry says.
+    StoredDraw again = draw("20261210001", "1,1,1", 7);
+    again.record.drawTime = "2026-12-10 08:31:00";
+    const PutOutcome repeated = store->put({again}, {false, "import", 600});
+    ASSERT_TRUE(repeated.stored());
+    EXPECT_EQ(repeated.results.front().kind, PutKind::Unchanged);
+    EXPECT_EQ(store->find("20261210001"), draw("20261210001", "1,1,1", 1));
+
+    const PutOutcome corrected = store->put({draw("20261210002", "4,5,6", 9)}, {true, "http", 700});
+    ASSERT_TRUE(corrected.stored());
+    EXPECT_EQ(corrected.results.front(), (PutResult{PutKind::Corrected, "1,2,3"}));
+    StoredDraw expected = draw("20261210002", "4,5,6", 2);
+    EXPECT_EQ(store->find("20261210002"), expected);
+    EXPECT_EQ(store->corrections("20261210002"),
+              (std::vector<CorrectionRecord>{{"20261210002", "1,2,3", "4,5,6", 700, "http"}}));
+    EXPECT_TRUE(store->corrections("20261210001").empty());
+}
+
+TEST_F(DrawStoreTest, AnUnallowedCorrectionStoresNothingOfTheBatch) {
+    auto store = open();
+    ASSERT_TRUE(store->put({draw("20261210002", "1,2,3", 2)}, {false, "add", 1}).stored());
+    const PutOutcome refused = store->put(
+        {draw("20261210001", "1,1,1", 1), draw("20261210002", "2,2,2", 2), draw("20261210003", "3,3,3", 3)},
+        {false, "import", 2});
+    EXPECT_FALSE(refused.stored());
+    EXPECT_FALSE(refused.failed);
+    EXPECT_EQ(refused.conflict, 1u);
+    EXPECT_EQ(refused.storedNumbers, "1,2,3");
+    EXPECT_TRUE(refused.results.empty());
+    EXPECT_EQ(periodsOf(store->latest(10)), std::vector<std::string>{"20261210002"});
+    EXPECT_EQ(store->find("20261210002")->record.numbers, "1,2,3");
+    EXPECT_TRUE(store->corrections("20261210002").empty());
+}
+
+TEST_F(DrawStoreTest, FromAPeriodOnOldestFirst) {
+    auto store = open();
+    ASSERT_TRUE(store->append(
+        {draw("20261209082", "1,2,3", 1), draw("20261210001", "2,2,6", 2), draw("20261210003", "4,5,6", 3)}));
+    EXPECT_EQ(periodsOf(store->from("20261210000", 10)),
+              (std::vector<std::string>{"20261210001", "20261210003"}));
+    EXPECT_EQ(periodsOf(store->from("20261209082", 2)),
+              (std::vector<std::string>{"20261209082", "20261210001"}));
+    EXPECT_TRUE(store->from("20261210004", 10).empty());
+}
+
 TEST_F(DrawStoreTest, TheFileIsInWriteAheadLogMode) {
     open();
     sqlite3* db = nullptr;

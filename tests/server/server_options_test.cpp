@@ -17,6 +17,19 @@ TEST(ServerOptionsTest, DefaultsServeTheClientsFallbackEndpoint) {
     EXPECT_FALSE(result.options->quiet);
 }
 
+TEST(ServerOptionsTest, AFedServiceMayHaveAnAdminToken) {
+    const OptionsResult result =
+        parseServerOptions({"--source", "feed", "--admin-token-file", "/etc/k3drawd/token"});
+    ASSERT_TRUE(result.options) << result.stop->error;
+    EXPECT_EQ(result.options->source, DrawOrigin::Feed);
+    EXPECT_EQ(result.options->adminTokenFile, "/etc/k3drawd/token");
+    EXPECT_EQ(parseServerOptions({"--source", "random"}).options->source, DrawOrigin::Random);
+    EXPECT_EQ(parseServerOptions({}).options->source, DrawOrigin::Random);
+    EXPECT_NE(
+        parseServerOptions({"--source", "feed", "--interval", "5"}).stop->error.find("fed draws follow"),
+        std::string::npos);
+}
+
 TEST(ServerOptionsTest, EveryOptionIsRead) {
     const OptionsResult result =
         parseServerOptions({"--listen", "0.0.0.0:8080", "--db", "/var/lib/k3/draws.db", "--interval", "30",
@@ -86,6 +99,10 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--link", "a=http://x/", "--link", "a=http://y/"},
         {"--offer-version", "1.5"},
         {"--offer-file", "/srv/k3.bin"},
+        {"--source", "official"},
+        {"--source", "feed", "--interval", "5"},
+        {"--admin-token-file", "/etc/k3drawd/token"},
+        {"--source", "feed", "--admin-token-file", ""},
         {"--request-timeout", "0"},
         {"--idle-timeout", "86401"},
         {"--idle-timeout", "1s"},
@@ -110,8 +127,9 @@ TEST(ServerOptionsTest, HelpListsTheOptions) {
     EXPECT_EQ(result.stop->exitStatus, 0);
     for (const char* option :
          {"--listen", "--db", "--interval", "--public-url", "--offer-version", "--offer-file", "--link",
-          "--quiet", "--version", "--request-timeout", "--idle-timeout", "--max-header", "--max-body",
-          "--max-connections", "--max-per-address"}) {
+          "--quiet", "--version", "--source", "--admin-token-file", "k3drawd import", "k3drawd add",
+          "--request-timeout", "--idle-timeout", "--max-header", "--max-body", "--max-connections",
+          "--max-per-address"}) {
         EXPECT_NE(result.stop->output.find(option), std::string::npos) << option;
     }
 }

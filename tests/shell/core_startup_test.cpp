@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "core_fakes.h"
 #include "shell/app_init_controller.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
+#include "tests/support/drawd_run.h"
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_process_starter.h"
 #include "tests/support/temp_dir.h"
@@ -40,11 +43,13 @@ protected:
         ASSERT_TRUE(drawd->isRunning()) << drawd->error();
     }
 
-    // The application state as the program makes it, with the window's side replaced.
-    void makeState(InitEndpoints endpoints, std::string_view updaterImage = kUpdaterImage) {
-        state =
-            std::make_unique<AppState>(AppPlatform{clock, messages, events, files, processes, updaterImage,
-                                                   folder.path().string(), std::move(endpoints)});
+    // The application state as the program makes it, with the window's side replaced; on the
+    // system clock unless told.
+    void makeState(InitEndpoints endpoints, std::string_view updaterImage = kUpdaterImage,
+                   Clock* stateClock = nullptr) {
+        state = std::make_unique<AppState>(AppPlatform{stateClock ? *stateClock : clock, messages, events,
+                                                       files, processes, updaterImage, folder.path().string(),
+                                                       std::move(endpoints)});
         state->setProductProfile(thisBuildProfile(messages));
         state->attachWindow(WindowParts{view, planBox, splash});
         view.formulaPeriods = "1";
@@ -97,6 +102,47 @@ TEST_F(StartupTest, FullStartFromTheLocalServiceWhenThePrimaryIsDown) {
     EXPECT_EQ(plan.formulaPeriods, 1);
     EXPECT_GT(plan.rowCount(), 0);
     EXPECT_NE(planBox.text().find("当前计划统计：总计"), std::string::npos);
+}
+
+TEST_F(StartupTest, AFedServiceWithoutDrawsShowsTheDrawDueUntilTheFirstArrives) {
+    startService({"--source", "feed"});
+    // Seconds pass on a fake clock, so that each round of ticks may ask the service again.
+    FakeClock seconds(0, 16, clock.nowSeconds());
+    makeState({drawd->initUrl(), closedInitUrl()}, kUpdaterImage, &seconds);
+    StartupFacade& startup = state->startupFacade();
+    ASSERT_TRUE(startup.prepare(planBox)) << (messages.messages().empty() ? "" : messages.messages().front());
+    ASSERT_TRUE(startup.start()) << (messages.messages().empty() ? "" : messages.messages().front());
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(view.currentPeriod, "当前期号：");
+    EXPECT_EQ(view.rows.size(), 50u);
+    EXPECT_EQ(view.rows.front(), (std::pair<std::string, std::string>{"", ""}));
+    EXPECT_NE(planBox.text().find("当前计划统计：总计"), std::string::npos);
+
+    const auto ticks = [&] {
+        seconds.advance(7);
+        for (int tick = 0; tick < 3; ++tick) {
+            state->drawCycle().onCountdownTick();
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        ticks();
+        EXPECT_EQ(view.drawTime, "正在开奖……");
+    }
+    EXPECT_EQ(view.rows.size(), 50u);
+
+    const test::ProcessEnd added =
+        test::runDrawd({"add", "--db", folder.file("draws.sqlite3"), "20200101001", "6,1,3"});
+    ASSERT_EQ(added.exitStatus, 0) << added.output;
+    // The service takes up the other process's write within its poll.
+    for (int round = 0; round < 100 && view.rows.size() == 50u; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ticks();
+    }
+    EXPECT_EQ(view.currentPeriod, "当前期号：20200101001");
+    ASSERT_EQ(view.rows.size(), 51u);
+    EXPECT_EQ(view.rows.front(), (std::pair<std::string, std::string>{"20200101001", "1,3,6"}));
+    EXPECT_EQ(state->drawHistory.at(1).period, "20200101001");
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST_F(StartupTest, BothEndpointsFailingShowsTheInitErrorAndStops) {

@@ -1,5 +1,5 @@
 // k3replay's command line and history file, read without running the tool.
-#include "tools/k3replay/history_file.h"
+#include "draws/history_file.h"
 #include "tools/k3replay/replay_options.h"
 
 #include "k3/version.h"

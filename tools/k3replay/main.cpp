@@ -1,7 +1,7 @@
 // k3replay: replays or backtests a plan on a saved draw history and prints the plan box text.
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "tools/k3replay/history_file.h"
+#include "draws/history_file.h"
 #include "tools/k3replay/replay_options.h"
 #include "tools/k3replay/replay_run.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "tools/k3replay/history_file.h"
+#include "draws/history_file.h"
 #include "tools/k3replay/replay_options.h"
 
 #include <optional>

@@ -1,5 +1,5 @@
 // Reading goes through C stdio so that standard input and files take the same road.
-#include "tools/k3replay/history_file.h"
+#include "draws/history_file.h"
 
 #include "platform/text.h"
 
@@ -30,20 +30,30 @@ std::optional<std::string> readAll(std::FILE* stream) {
 
 }  // namespace
 
-DrawTable parseDrawTable(std::string_view text) {
-    DrawTable table;
+std::vector<DrawLine> readDrawLines(std::string_view text) {
+    std::vector<DrawLine> lines;
+    int number = 0;
     for (std::string line : splitText(text, "\n")) {
+        ++number;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         if (!isBlank(line)) {
-            table.push_back(splitText(line, "|+|"));
+            lines.push_back({number, splitText(line, "|+|")});
         }
+    }
+    return lines;
+}
+
+DrawTable parseDrawTable(std::string_view text) {
+    DrawTable table;
+    for (DrawLine& line : readDrawLines(text)) {
+        table.push_back(std::move(line.fields));
     }
     return table;
 }
 
-HistoryFile readHistoryFile(const std::string& path) {
+HistoryText readHistoryText(const std::string& path) {
     std::optional<std::string> bytes;
     if (path == "-") {
         bytes = readAll(stdin);
@@ -61,11 +71,18 @@ HistoryFile readHistoryFile(const std::string& path) {
     if (!isValidUtf8(*bytes)) {
         return {std::nullopt, path + " is not UTF-8 text"};
     }
-    std::string_view text = *bytes;
-    if (text.starts_with(kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
+    if (std::string_view(*bytes).starts_with(kByteOrderMark)) {
+        bytes->erase(0, kByteOrderMark.size());
     }
-    return {parseDrawTable(text), {}};
+    return {std::move(bytes), {}};
+}
+
+HistoryFile readHistoryFile(const std::string& path) {
+    HistoryText read = readHistoryText(path);
+    if (!read.text) {
+        return {std::nullopt, std::move(read.error)};
+    }
+    return {parseDrawTable(*read.text), {}};
 }
 
 }  // namespace k3
