@@ -6,10 +6,8 @@
 // under another, so that replicas starting together do not trip over each other.
 #include "server/postgres_draw_store.h"
 
-#include "server/draw_writes.h"
+#include "server/serial_draw_store.h"
 #include "server/postgres_connection.h"
-
-#include <mutex>
 
 namespace k3 {
 namespace {
@@ -86,20 +84,10 @@ bool createSchema(PostgresConnection& connection, std::string& problem) {
     return connection.execute("COMMIT");
 }
 
-class PostgresDrawStore final : public DrawStore, private WriteSteps {
+class PostgresDrawStore final : public SerialDrawStore {
 public:
     explicit PostgresDrawStore(std::unique_ptr<PostgresConnection> connection)
         : m_connection(std::move(connection)) {}
-
-    bool append(const std::vector<StoredDraw>& draws) override {
-        std::scoped_lock lock(m_mutex);
-        return appendDraws(*this, draws);
-    }
-
-    PutOutcome put(const std::vector<StoredDraw>& draws, const PutRules& rules) override {
-        std::scoped_lock lock(m_mutex);
-        return putDraws(*this, draws, rules);
-    }
 
     std::vector<StoredDraw> latest(int count) const override {
         return select("ORDER BY period DESC LIMIT $1", {std::to_string(count)});
@@ -122,7 +110,7 @@ public:
     }
 
     std::vector<CorrectionRecord> corrections(std::string_view period) const override {
-        std::scoped_lock lock(m_mutex);
+        const auto connection = useConnection();
         const std::optional<PostgresRows> rows = read(
             "SELECT period, old_numbers, new_numbers, corrected_at, way FROM corrections "
             "WHERE period = $1 ORDER BY id",
@@ -136,7 +124,7 @@ public:
     }
 
     bool canRead() const override {
-        std::scoped_lock lock(m_mutex);
+        const auto connection = useConnection();
         return read("SELECT period FROM draws ORDER BY period DESC LIMIT 1", {}).has_value();
     }
 
@@ -158,7 +146,7 @@ private:
 
     // The draws of kColumns and the rest of the query.
     std::vector<StoredDraw> select(std::string_view rest, const std::vector<std::string>& parameters) const {
-        std::scoped_lock lock(m_mutex);
+        const auto connection = useConnection();
         return readDraws(read(std::string(kColumns) + std::string(rest), parameters));
     }
 
@@ -208,7 +196,6 @@ private:
     }
 
     const std::unique_ptr<PostgresConnection> m_connection;
-    mutable std::mutex m_mutex;
 };
 
 }  // namespace

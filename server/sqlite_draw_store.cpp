@@ -2,11 +2,9 @@
 // its reads are short indexed range scans. The schema version is the file's user_version.
 #include "server/sqlite_draw_store.h"
 
-#include "server/draw_writes.h"
+#include "server/serial_draw_store.h"
 
 #include <sqlite3.h>
-
-#include <mutex>
 
 namespace k3 {
 namespace {
@@ -111,23 +109,13 @@ bool createSchema(sqlite3* db, std::string& problem) {
     return execute(db, created ? "COMMIT" : "ROLLBACK") && created;
 }
 
-class SqliteDrawStore final : public DrawStore, private WriteSteps {
+class SqliteDrawStore final : public SerialDrawStore {
 public:
     explicit SqliteDrawStore(sqlite3* db) : m_db(db) {}
     ~SqliteDrawStore() override { sqlite3_close(m_db); }
 
-    bool append(const std::vector<StoredDraw>& draws) override {
-        std::scoped_lock lock(m_mutex);
-        return appendDraws(*this, draws);
-    }
-
-    PutOutcome put(const std::vector<StoredDraw>& draws, const PutRules& rules) override {
-        std::scoped_lock lock(m_mutex);
-        return putDraws(*this, draws, rules);
-    }
-
     std::vector<StoredDraw> latest(int count) const override {
-        std::scoped_lock lock(m_mutex);
+        const auto connection = useConnection();
         Statement select(m_db, std::string(kColumns) + "ORDER BY period DESC LIMIT ?1");
         select.bindInt(1, count);
         return readDraws(select);
@@ -135,7 +123,7 @@ public:
 
     std::vector<StoredDraw> ofDay(std::string_view day) const override {
         // Periods of a day are the day text and three digits, so they sort between these bounds.
-        std::scoped_lock lock(m_mutex);
+        const auto connection = useConnection();
         Statement select(m_db,
                          std::string(kColumns) + "WHERE period >= ?1 AND period <= ?2 ORDER BY period DESC");
         select.bindText(1, std::string(day) + "000");
@@ -144,7 +132,7 @@ public:
     }
 
     std::optional<StoredDraw> find(std::string_view period) const override {
-        std::scoped_lock lock(m_mutex);
+        const auto connection = useConnection();
         Statement select(m_db, std::string(kColumns) + "WHERE period = ?1");
         select.bindText(1, period);
         std::vector<StoredDraw> found = readDraws(select);
@@ -152,7 +140,7 @@ public:
     }
 
     std::vector<StoredDraw> from(std::string_view period, int count) const override {
-        std::scoped_lock lock(m_mutex);
+        const auto connection = useConnection();
         Statement select(m_db, std::string(kColumns) + "WHERE period >= ?1 ORDER BY period LIMIT ?2");
         select.bindText(1, period);
         select.bindInt(2, count);
@@ -160,7 +148,7 @@ public:
     }
 
     std::vector<CorrectionRecord> corrections(std::string_view period) const override {
-        std::scoped_lock lock(m_mutex);
+        const auto connection = useConnection();
         Statement select(m_db,
                          "SELECT period, old_numbers, new_numbers, corrected_at, way FROM corrections "
                          "WHERE period = ?1 ORDER BY rowid");
@@ -174,7 +162,7 @@ public:
     }
 
     bool canRead() const override {
-        std::scoped_lock lock(m_mutex);
+        const auto connection = useConnection();
         Statement select(m_db, "SELECT period FROM draws ORDER BY period DESC LIMIT 1");
         const int stepped = select.step();
         return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
@@ -225,7 +213,6 @@ private:
     }
 
     sqlite3* m_db;
-    mutable std::mutex m_mutex;
 };
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST(SqliteDrawStoreTest, AnUnwritablePlaceIsReportedNotOpened) {
     EXPECT_NE(error.find("missing/dir/draws.sqlite3"), std::string::npos) << error;
 }
 
-TEST(PostgresDrawStoreTest, AServerThatDoesNotAnswerIsReportedWithoutThePassword) {
+TEST(PostgresUrlTest, AServerThatDoesNotAnswerIsReportedWithoutThePassword) {
     test::TempDir dir;
     std::string error;
     const std::string url = "postgresql://k3:s3cret@/draws?host=" + dir.path().string();
@@ -273,35 +273,39 @@ TEST(PostgresDrawStoreTest, AServerThatDoesNotAnswerIsReportedWithoutThePassword
     EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
 }
 
-TEST(PostgresDrawStoreTest, ALostConnectionIsMadeAgainForTheNextRead) {
-    test::PostgresDatabase database;
-    ASSERT_TRUE(database.isReady()) << database.error();
-    std::string error;
-    auto store = DrawStore::open(database.url(), error);
-    ASSERT_TRUE(store) << error;
-    ASSERT_TRUE(store->append({draw("20261210001", "1,1,1", 1)}));
+// A store on a database of the test's own, and that database to break it.
+class PostgresDrawStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_database.isReady()) << m_database.error();
+        std::string error;
+        m_store = DrawStore::open(m_database.url(), error);
+        ASSERT_TRUE(m_store) << error;
+    }
+
+    test::PostgresDatabase m_database;
+    std::unique_ptr<DrawStore> m_store;
+};
+
+TEST_F(PostgresDrawStoreTest, ALostConnectionIsMadeAgainForTheNextRead) {
+    ASSERT_TRUE(m_store->append({draw("20261210001", "1,1,1", 1)}));
     // The server ends the store's session, as a restart of the server would.
-    ASSERT_EQ(database.query("SELECT count(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                             "WHERE datname = current_database() AND pid <> pg_backend_pid()) AS ended"),
+    ASSERT_EQ(m_database.query("SELECT count(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                               "WHERE datname = current_database() AND pid <> pg_backend_pid()) AS ended"),
               "1")
-        << database.error();
-    EXPECT_EQ(periodsOf(store->latest(10)), std::vector<std::string>{"20261210001"});
-    EXPECT_TRUE(store->canRead());
-    EXPECT_TRUE(store->append({draw("20261210002", "1,1,2", 2)}));
+        << m_database.error();
+    EXPECT_EQ(periodsOf(m_store->latest(10)), std::vector<std::string>{"20261210001"});
+    EXPECT_TRUE(m_store->canRead());
+    EXPECT_TRUE(m_store->append({draw("20261210002", "1,1,2", 2)}));
 }
 
-TEST(PostgresDrawStoreTest, ALostDatabaseCannotBeRead) {
-    test::PostgresDatabase database;
-    ASSERT_TRUE(database.isReady()) << database.error();
-    std::string error;
-    auto store = DrawStore::open(database.url(), error);
-    ASSERT_TRUE(store) << error;
-    EXPECT_TRUE(store->canRead());
-    ASSERT_TRUE(database.drop()) << database.error();
-    EXPECT_FALSE(store->canRead());
-    EXPECT_TRUE(store->latest(10).empty());
-    EXPECT_FALSE(store->append({draw("20261210001", "1,1,1", 1)}));
-    EXPECT_TRUE(store->put({draw("20261210001", "1,1,1", 1)}, {false, "add", 1}).failed);
+TEST_F(PostgresDrawStoreTest, ALostDatabaseCannotBeRead) {
+    EXPECT_TRUE(m_store->canRead());
+    ASSERT_TRUE(m_database.drop()) << m_database.error();
+    EXPECT_FALSE(m_store->canRead());
+    EXPECT_TRUE(m_store->latest(10).empty());
+    EXPECT_FALSE(m_store->append({draw("20261210001", "1,1,1", 1)}));
+    EXPECT_TRUE(m_store->put({draw("20261210001", "1,1,1", 1)}, {false, "add", 1}).failed);
 }
 
 struct PasswordCase {
