@@ -3,7 +3,7 @@
 // whether the replay is honest.
 #include "fuzz/fuzz_input.h"
 #include "fuzz/ignored_messages.h"
-#include "tools/k3replay/history_file.h"
+#include "draws/history_file.h"
 #include "tools/k3replay/replay_run.h"
 
 #include <cstdio>

@@ -29,11 +29,16 @@ std::string md5Hex(std::string_view bytes) {
 }
 
 std::string rc4(std::string_view key, std::string_view data) {
-    if (key.empty()) return std::string(data);
+    return key.empty() ? std::string(data) : Rc4Key(key).apply(data);
+}
+
+Rc4Key::Rc4Key(std::string_view key) {
     // The key schedule reads only the first 256 key bytes, so a longer key is cut there.
-    const std::size_t keyLength = std::min<std::size_t>(key.size(), ARCFOUR_MAX_KEY_SIZE);
-    arcfour_ctx context;
-    arcfour_set_key(&context, keyLength, bytesOf(key));
+    arcfour_set_key(&m_schedule, std::min<std::size_t>(key.size(), ARCFOUR_MAX_KEY_SIZE), bytesOf(key));
+}
+
+std::string Rc4Key::apply(std::string_view data) const {
+    arcfour_ctx context = m_schedule;
     std::string output(data.size(), '\0');
     arcfour_crypt(&context, data.size(), reinterpret_cast<uint8_t*>(output.data()), bytesOf(data));
     return output;
@@ -41,25 +46,23 @@ std::string rc4(std::string_view key, std::string_view data) {
 
 std::string toHex(std::string_view bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        hex.push_back(digits[b >> 4]);
-        hex.push_back(digits[b & 0x0F]);
+    std::string hex(bytes.size() * 2, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        hex[2 * i] = digits[b >> 4];
+        hex[2 * i + 1] = digits[b & 0x0F];
     }
     return hex;
 }
 
 std::optional<std::string> fromHex(std::string_view hex) {
     if (hex.size() % 2 != 0) return std::nullopt;
-    std::string bytes;
-    bytes.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = hexValue(hex[i]);
-        const int low = hexValue(hex[i + 1]);
+    std::string bytes(hex.size() / 2, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int high = hexValue(hex[2 * i]);
+        const int low = hexValue(hex[2 * i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
-        bytes.push_back(static_cast<char>(high * 16 + low));
+        bytes[i] = static_cast<char>(high * 16 + low);
     }
     return bytes;
 }

@@ -19,6 +19,12 @@ bool isUnreserved(unsigned char byte) {
 // Decrypted bytes read as a C text: up to the first zero byte.
 std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
 
+// The fixed key seals a layer of every message both ways; its schedule is made once.
+const Rc4Key& fixedCipher() {
+    static const Rc4Key cipher(fixedKey());
+    return cipher;
+}
+
 }  // namespace
 
 std::string fixedKey() {
@@ -76,18 +82,18 @@ std::optional<std::string> percentDecode(std::string_view text) {
     return decoded;
 }
 
-std::string makeHandshakeData(std::string_view callKey) { return toHex(rc4(fixedKey(), callKey)); }
+std::string makeHandshakeData(std::string_view callKey) { return toHex(fixedCipher().apply(callKey)); }
 
 std::string decodeHandshakeData(std::string_view data) {
     const std::optional<std::string> cipher = fromHex(data);
     if (!cipher) {
         return {};
     }
-    return untilZero(rc4(fixedKey(), *cipher));
+    return untilZero(fixedCipher().apply(*cipher));
 }
 
 std::string encryptRequest(std::string_view plain, std::string_view callKey) {
-    return toHex(rc4(callKey, toHex(rc4(fixedKey(), plain))));
+    return toHex(rc4(callKey, toHex(fixedCipher().apply(plain))));
 }
 
 std::optional<std::string> decryptRequest(std::string_view cipher, std::string_view callKey) {
@@ -99,11 +105,11 @@ std::optional<std::string> decryptRequest(std::string_view cipher, std::string_v
     if (!inner) {
         return std::nullopt;
     }
-    return rc4(fixedKey(), *inner);
+    return fixedCipher().apply(*inner);
 }
 
 std::string encryptReplyData(std::string_view json, int64_t requestNumber) {
-    return toHex(rc4(fixedKey(), toHex(rc4(replyKeyFor(requestNumber), json))));
+    return toHex(fixedCipher().apply(toHex(rc4(replyKeyFor(requestNumber), json))));
 }
 
 std::string decryptReplyData(std::string_view data, int64_t requestNumber) {
@@ -111,7 +117,7 @@ std::string decryptReplyData(std::string_view data, int64_t requestNumber) {
     if (!outer) {
         return {};
     }
-    const std::optional<std::string> json = fromHex(untilZero(rc4(fixedKey(), *outer)));
+    const std::optional<std::string> json = fromHex(untilZero(fixedCipher().apply(*outer)));
     return json ? rc4(replyKeyFor(requestNumber), *json) : std::string();
 }
 

@@ -29,6 +29,15 @@ TEST(Rc4Test, KnownAnswerAndRoundTrip) {
     EXPECT_EQ(rc4(longKey, "data"), rc4(longKey.substr(0, 256), "data"));
 }
 
+TEST(Rc4Test, AKeyMadeOnceSealsEveryTextFromTheStartOfItsStream) {
+    const Rc4Key key("Key");
+    EXPECT_EQ(toHex(key.apply("Plaintext")), "BBF316E8D940AF0AD3");
+    EXPECT_EQ(toHex(key.apply("Plaintext")), "BBF316E8D940AF0AD3");
+    EXPECT_EQ(key.apply(""), "");
+    const std::string longKey(300, 'k');
+    EXPECT_EQ(Rc4Key(longKey).apply("data"), rc4(longKey, "data"));
+}
+
 TEST(HexTest, EncodesAndDecodes) {
     EXPECT_EQ(toHex(std::string("\x00\xff\x10", 3)), "00FF10");
     EXPECT_EQ(fromHex("00ff10"), std::optional<std::string>(std::string("\x00\xff\x10", 3)));

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -246,6 +247,35 @@ TEST_F(K3drawdFeedTest, WithoutTheTokenOrWithAWrongOneTheAnswerIs401) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->status, 401);
     EXPECT_EQ(m_client.probeNewestPeriod(), "");
+}
+
+TEST_F(K3drawdFeedTest, RefusedCallersAreHeldBackWithoutHoldingUpAnyoneElse) {
+    startService();
+    // More refused callers than the service has threads: were each held on a thread, the
+    // client's calls below would wait for them.
+    constexpr int kRefused = 16;
+    std::atomic<int> answered = 0;
+    std::vector<std::thread> refused;
+    for (int i = 0; i < kRefused; ++i) {
+        refused.emplace_back([this, &answered] {
+            httplib::Client http(m_service->url());
+            const auto reply = http.Post("/admin/draw", "period=1", kForm);
+            EXPECT_TRUE(reply && reply->status == 401);
+            ++answered;
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let them arrive
+    ServiceClient client(m_clock);
+    ASSERT_TRUE(client.init(m_service->initUrl(), kServiceAppId)) << client.lastError();
+    std::vector<std::string> fields;
+    EXPECT_TRUE(client.newestDraw(fields)) << client.lastError();
+    EXPECT_EQ(client.probeNewestPeriod(), "");
+    // Each refusal is held for half a second; the client was served long before.
+    EXPECT_EQ(answered.load(), 0);
+    for (std::thread& caller : refused) {
+        caller.join();
+    }
+    EXPECT_EQ(answered.load(), kRefused);
 }
 
 TEST_F(K3drawdFeedTest, WithoutATokenFileThereAreNoAdminEndpoints) {
