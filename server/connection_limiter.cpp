@@ -17,8 +17,9 @@ ConnectionLimiter::Slot::~Slot() {
     }
 }
 
-ConnectionLimiter::ConnectionLimiter(size_t maxConnections, size_t maxPerAddress)
-    : m_maxConnections(maxConnections), m_maxPerAddress(maxPerAddress) {}
+ConnectionLimiter::ConnectionLimiter(size_t maxConnections, size_t maxPerAddress,
+                                     std::set<std::string> uncapped)
+    : m_maxConnections(maxConnections), m_maxPerAddress(maxPerAddress), m_uncapped(std::move(uncapped)) {}
 
 std::optional<ConnectionLimiter::Slot> ConnectionLimiter::admit(const std::string& address) {
     std::scoped_lock lock(m_mutex);
@@ -27,7 +28,7 @@ std::optional<ConnectionLimiter::Slot> ConnectionLimiter::admit(const std::strin
     }
     const auto known = m_perAddress.find(address);
     const size_t fromAddress = known == m_perAddress.end() ? 0 : known->second;
-    if (m_maxPerAddress != 0 && fromAddress >= m_maxPerAddress) {
+    if (m_maxPerAddress != 0 && fromAddress >= m_maxPerAddress && !m_uncapped.contains(address)) {
         return std::nullopt;
     }
     ++m_perAddress[address];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -29,8 +30,8 @@ public:
         std::string m_address;
     };
 
-    // maxPerAddress 0: no cap per address.
-    ConnectionLimiter(size_t maxConnections, size_t maxPerAddress);
+    // maxPerAddress 0: no cap per address; uncapped: addresses that have none.
+    ConnectionLimiter(size_t maxConnections, size_t maxPerAddress, std::set<std::string> uncapped = {});
 
     // A slot for one more connection from address; nullopt when a cap is reached.
     std::optional<Slot> admit(const std::string& address);
@@ -41,6 +42,7 @@ private:
 
     const size_t m_maxConnections;
     const size_t m_maxPerAddress;
+    const std::set<std::string> m_uncapped;
     mutable std::mutex m_mutex;
     size_t m_open = 0;
     std::unordered_map<std::string, size_t> m_perAddress;  // only addresses with connections

@@ -2,6 +2,7 @@
 // routes are given.
 #include "server/http_request_parsing.h"
 
+#include "server/client_address.h"
 #include "service/request_envelope.h"
 
 #include <boost/asio/buffer.hpp>
@@ -34,7 +35,8 @@ std::optional<int> refusalStatus(const boost::system::error_code& error) {
 }
 
 std::optional<HttpRequest> toHttpRequest(http::request<http::string_body>&& message,
-                                         const std::string& clientAddress) {
+                                         const std::string& connectionAddress,
+                                         const std::set<std::string>& trustedProxies) {
     const std::string_view target(message.target().data(), message.target().size());
     const size_t question = target.find('?');
     const std::optional<std::string> path = percentDecode(target.substr(0, question));
@@ -54,12 +56,15 @@ std::optional<HttpRequest> toHttpRequest(http::request<http::string_body>&& mess
                                      std::string(field.value().data(), field.value().size()));
     }
     request.body = std::move(message.body());
-    request.clientAddress = clientAddress;
+    request.clientAddress = connectionAddress;
+    if (trustedProxies.contains(connectionAddress)) {
+        request.clientAddress = forwardedClient(request).value_or(connectionAddress);
+    }
     return request;
 }
 
 std::variant<HttpRequest, int> parseHttpRequest(std::string_view bytes, const TransportLimits& limits,
-                                                const std::string& clientAddress) {
+                                                const std::string& connectionAddress) {
     RequestParser parser;
     applyLimits(parser, limits);
     parser.eager(true);
@@ -82,7 +87,8 @@ std::variant<HttpRequest, int> parseHttpRequest(std::string_view bytes, const Tr
     if (!parser.is_done()) {
         return 400;
     }
-    std::optional<HttpRequest> request = toHttpRequest(parser.release(), clientAddress);
+    std::optional<HttpRequest> request =
+        toHttpRequest(parser.release(), connectionAddress, limits.trustedProxies);
     if (!request) {
         return 400;
     }

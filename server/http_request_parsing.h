@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,13 +34,15 @@ void applyLimits(RequestParser& parser, const TransportLimits& limits);
 // the request's.
 std::optional<int> refusalStatus(const boost::system::error_code& error);
 
-// The plain request; nullopt when its path is not a valid percent-encoding (400).
+// The plain request; nullopt when its path is not a valid percent-encoding (400). It comes from
+// the connection's address, or from the client a trusted proxy names.
 std::optional<HttpRequest> toHttpRequest(
-    boost::beast::http::request<boost::beast::http::string_body>&& message, const std::string& clientAddress);
+    boost::beast::http::request<boost::beast::http::string_body>&& message,
+    const std::string& connectionAddress, const std::set<std::string>& trustedProxies);
 
 // A whole request from raw bytes, as a connection reads it; the refusal status otherwise (400 too
 // for bytes that end before the request does).
 std::variant<HttpRequest, int> parseHttpRequest(std::string_view bytes, const TransportLimits& limits,
-                                                const std::string& clientAddress);
+                                                const std::string& connectionAddress);
 
 }  // namespace k3

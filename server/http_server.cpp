@@ -3,6 +3,7 @@
 // and the drain after a stop run on the first one.
 #include "server/http_server.h"
 
+#include "server/client_address.h"
 #include "server/connection_limiter.h"
 #include "server/http_session.h"
 #include "server/session_registry.h"
@@ -34,14 +35,6 @@ constexpr auto kDrainPoll = std::chrono::milliseconds(10);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 // Threads for the requests that may wait on the store; they mostly wait, so more than the cores.
 constexpr size_t kStoreWorkers = 4;
-
-// IPv4 clients of an IPv6 socket count as their IPv4 address, as they do on an IPv4 socket.
-std::string addressText(const asio::ip::address& address) {
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
-    }
-    return address.to_string();
-}
 
 // SO_REUSEADDR only: a restart may take the port at once, but a second service on it is refused.
 bool listenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
@@ -90,7 +83,9 @@ bool isOutOfResources(const error_code& error) {
 class HttpServer::State {
 public:
     explicit State(const TransportLimits& transportLimits)
-        : limits(transportLimits), limiter(transportLimits.maxConnections, transportLimits.maxPerAddress) {}
+        : limits(transportLimits),
+          limiter(transportLimits.maxConnections, transportLimits.maxPerAddress,
+                  transportLimits.trustedProxies) {}
 
     std::optional<int> bind(const std::string& host, int port);
     void accept();

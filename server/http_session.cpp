@@ -149,7 +149,8 @@ void HttpSession::answer() {
     m_version = message.version();
     m_keepAlive = message.keep_alive() && !m_context.stopping;
     m_headOnly = message.method() == http::verb::head;
-    std::optional<HttpRequest> request = toHttpRequest(std::move(message), m_clientAddress);
+    std::optional<HttpRequest> request =
+        toHttpRequest(std::move(message), m_clientAddress, m_context.limits.trustedProxies);
     if (!request) {
         refuse(400);
         return;

@@ -1,6 +1,7 @@
 // Every option with a value has a reader that checks it as it stores it.
 #include "server/server_options.h"
 
+#include "server/client_address.h"
 #include "server/draw_commands.h"
 
 #include <chrono>
@@ -114,14 +115,17 @@ void addReadOption(CLI::App& app, const std::string& name, const std::string& va
 
 OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
     ServerOptions options;
-    CLI::App app("The draw service: draws on a schedule, keeps them in SQLite and serves them to the client.",
-                 "k3drawd");
+    CLI::App app(
+        "The draw service: draws on a schedule, keeps them in SQLite or PostgreSQL and serves them to the "
+        "client.",
+        "k3drawd");
     addVersionFlag(app);
     addReadOption(app, "--listen", "HOST:PORT",
                   "address to listen on (default 127.0.0.1:" + std::to_string(kFallbackInitPort) +
                       "; port 0 picks a free one)",
                   [&](const std::string& v) { return readListen(v, options); });
-    addReadOption(app, "--db", "PATH", "SQLite database (default k3drawd.sqlite3)",
+    addReadOption(app, "--db", "PATH|URL",
+                  "SQLite file, or a postgresql:// URL for a PostgreSQL database (default k3drawd.sqlite3)",
                   [&](const std::string& v) { return readText(v, options.databasePath); });
     app.add_option_function<std::string>(
            "--source",
@@ -179,6 +183,18 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
     addReadOption(app, "--max-per-address", "N",
                   "most connections open at once from one address (default 1024; 0: no cap)",
                   [&](const std::string& v) { return readCount(v, 0, limits.maxPerAddress); });
+    app.add_option_function<std::vector<std::string>>(
+           "--trusted-proxy",
+           [&limits](const std::vector<std::string>& proxies) {
+               for (const std::string& proxy : proxies) {
+                   const std::optional<std::string> address = canonicalAddress(proxy);
+                   if (!address) throw CLI::ValidationError("--trusted-proxy", "not an IP address: " + proxy);
+                   limits.trustedProxies.insert(*address);
+               }
+           },
+           "a load balancer's address (repeatable): its connections have no per-address cap and "
+           "a request through it comes from the client in X-Real-IP or X-Forwarded-For")
+        ->type_name("ADDR");
     app.add_flag("--quiet", options.quiet, "no log line for each new draw");
     app.footer(drawCommandsUsage());
     app.final_callback([&options] {

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <set>
+#include <string>
 
 namespace k3 {
 
@@ -20,6 +22,10 @@ struct TransportLimits {
     size_t maxBodyBytes = kMaxRequestBody;  // larger: 413, refused before it is read
     size_t maxConnections = 20000;          // open at once, in all
     size_t maxPerAddress = 1024;            // open at once from one client address; 0: no cap
+    // Load balancers in front of the service (addresses as addressText writes them): their
+    // connections carry many clients, so they have no per-address cap, and a request through
+    // them comes from the client they name.
+    std::set<std::string> trustedProxies;
 
     bool operator==(const TransportLimits&) const = default;
 };

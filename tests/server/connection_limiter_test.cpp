@@ -42,6 +42,13 @@ TEST(ConnectionLimiterTest, TheTotalCapHoldsAcrossAddresses) {
     EXPECT_EQ(limiter.open(), 5u);
 }
 
+TEST(ConnectionLimiterTest, AnUncappedAddressIsHeldOnlyByTheTotalCap) {
+    ConnectionLimiter limiter(8, 2, {"10.0.0.9"});
+    const Slots proxy = admitUpTo(limiter, "10.0.0.9", 20);
+    EXPECT_EQ(proxy.size(), 8u);
+    EXPECT_FALSE(limiter.admit("10.0.0.1"));
+}
+
 TEST(ConnectionLimiterTest, ZeroTurnsThePerAddressCapOff) {
     ConnectionLimiter limiter(50, 0);
     const Slots slots = admitUpTo(limiter, "10.0.0.1", 60);

@@ -1,6 +1,9 @@
 // k3drawd's HTTP transport as a process on loopback: time and size limits, caps on connections,
 // slow and silent clients, pipelines and a stop with a request under way.
+#include "json/json_object.h"
 #include "server/open_files.h"
+#include "service/protocol_constants.h"
+#include "service/request_envelope.h"
 #include "tests/server/raw_connection.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/temp_dir.h"
@@ -125,6 +128,66 @@ TEST_F(K3drawdTransportTest, AnAddressOverItsCapIsRefusedWhileAnotherIsServed) {
         }
     }
     EXPECT_TRUE(servedAgain);
+}
+
+// The reply to a protocol POST sent from the loopback address from with extra header lines.
+JsonReply protocolCall(int port, const std::string& from, const std::string& body,
+                       const std::string& headers) {
+    RawConnection connection(port, from);
+    connection.send("POST /draw HTTP/1.1\r\nHost: a\r\nConnection: close\r\n" + headers +
+                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body);
+    const std::string reply = connection.readUntilClosed(kWait);
+    const size_t bodyStart = reply.find("\r\n\r\n");
+    JsonReply json;
+    EXPECT_TRUE(bodyStart != std::string::npos && json.parse(reply.substr(bodyStart + 4))) << reply;
+    return json;
+}
+
+// A key handed out to whoever the service takes the sender to be.
+std::string handshake(int port, const std::string& from, const std::string& headers) {
+    return decodeHandshakeData(protocolCall(port, from, handshakeBody(1494000000), headers).get("data"));
+}
+
+// The error code of a "newestdraw" call sealed with key.
+std::string newestDrawCall(int port, const std::string& from, const std::string& key,
+                           const std::string& headers) {
+    return protocolCall(port, from, callBody(sealRequest({1234, "newestdraw", kServiceAppId, {}}, key)),
+                        headers)
+        .errorCode();
+}
+
+TEST_F(K3drawdTransportTest, BehindATrustedProxyEachClientHasItsOwnKeysAndThereIsNoCap) {
+    ASSERT_NO_FATAL_FAILURE(start({"--trusted-proxy", "127.0.0.1", "--max-per-address", "2"}));
+    const std::string playerA = "X-Real-IP: 203.0.113.7\r\n";
+    const std::string playerB = "X-Forwarded-For: 10.1.1.1, 198.51.100.9\r\n";
+    const std::string keyOfA = handshake(port(), "127.0.0.1", playerA);
+    ASSERT_FALSE(keyOfA.empty());
+    EXPECT_EQ(newestDrawCall(port(), "127.0.0.1", keyOfA, playerA), "0");
+    EXPECT_EQ(newestDrawCall(port(), "127.0.0.1", keyOfA, playerB), "1001");
+    const std::string keyOfB = handshake(port(), "127.0.0.1", playerB);
+    EXPECT_EQ(newestDrawCall(port(), "127.0.0.1", keyOfB, playerB), "0");
+
+    // From anyone else the headers say nothing: the key stays with the connection's address.
+    const std::string keyOfOther = handshake(port(), "127.0.0.2", playerA);
+    EXPECT_EQ(newestDrawCall(port(), "127.0.0.2", keyOfOther, playerB), "0");
+    EXPECT_EQ(newestDrawCall(port(), "127.0.0.1", keyOfOther, playerA), "1001");
+
+    // The proxy holds more connections than one address may; the others keep their cap.
+    std::vector<RawConnection> held;
+    for (int i = 0; i < 4; ++i) {
+        held.emplace_back(port(), "127.0.0.1");
+        ASSERT_TRUE(held.back().send("GET /nothing HTTP/1.1\r\nHost: a\r\n\r\n"));
+        ASSERT_NE(held.back().readUntil("\r\n\r\n", kWait).find("404"), std::string::npos) << i;
+    }
+    for (int i = 0; i < 2; ++i) {
+        held.emplace_back(port(), "127.0.0.3");
+        ASSERT_TRUE(held.back().send("GET /nothing HTTP/1.1\r\nHost: a\r\n\r\n"));
+        ASSERT_NE(held.back().readUntil("\r\n\r\n", kWait).find("404"), std::string::npos) << i;
+    }
+    RawConnection refused(port(), "127.0.0.3");
+    refused.send(test::getRequest("/newphase"));
+    EXPECT_EQ(refused.readUntilClosed(kWait), "");
 }
 
 TEST_F(K3drawdTransportTest, OversizedHeadersAndBodiesAreRefused) {

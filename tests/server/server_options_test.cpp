@@ -54,13 +54,15 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
 TEST(ServerOptionsTest, TransportLimitsHaveDefaultsAndOptions) {
     using std::chrono::seconds;
     EXPECT_EQ(parseServerOptions({}).options->limits,
-              (TransportLimits{seconds(10), seconds(30), 8192, 65536, 20000, 1024}));
+              (TransportLimits{seconds(10), seconds(30), 8192, 65536, 20000, 1024, {}}));
 
     const OptionsResult result =
         parseServerOptions({"--request-timeout", "2", "--idle-timeout", "5", "--max-header", "16384",
-                            "--max-body", "100", "--max-connections", "30", "--max-per-address", "0"});
+                            "--max-body", "100", "--max-connections", "30", "--max-per-address", "0",
+                            "--trusted-proxy", "::ffff:10.0.0.5", "--trusted-proxy", "2001:DB8::7"});
     ASSERT_TRUE(result.options) << result.stop->error;
-    EXPECT_EQ(result.options->limits, (TransportLimits{seconds(2), seconds(5), 16384, 100, 30, 0}));
+    EXPECT_EQ(result.options->limits,
+              (TransportLimits{seconds(2), seconds(5), 16384, 100, 30, 0, {"10.0.0.5", "2001:db8::7"}}));
 }
 
 TEST(ServerOptionsTest, ListenAddressForms) {
@@ -111,6 +113,8 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--max-connections", "0"},
         {"--max-connections", "-5"},
         {"--max-per-address", "many"},
+        {"--trusted-proxy", "nginx.local"},
+        {"--trusted-proxy", "10.0.0.0/8"},
     };
     for (const auto& arguments : cases) {
         const OptionsResult result = parseServerOptions(arguments);
@@ -125,11 +129,26 @@ TEST(ServerOptionsTest, HelpListsTheOptions) {
     const OptionsResult result = parseServerOptions({"--help"});
     ASSERT_TRUE(result.stop);
     EXPECT_EQ(result.stop->exitStatus, 0);
-    for (const char* option :
-         {"--listen", "--db", "--interval", "--public-url", "--offer-version", "--offer-file", "--link",
-          "--quiet", "--version", "--source", "--admin-token-file", "k3drawd import", "k3drawd add",
-          "--request-timeout", "--idle-timeout", "--max-header", "--max-body", "--max-connections",
-          "--max-per-address"}) {
+    for (const char* option : {"--listen",
+                               "--db",
+                               "--interval",
+                               "--public-url",
+                               "--offer-version",
+                               "--offer-file",
+                               "--link",
+                               "--quiet",
+                               "--version",
+                               "--source",
+                               "--admin-token-file",
+                               "k3drawd import",
+                               "k3drawd add",
+                               "--request-timeout",
+                               "--idle-timeout",
+                               "--max-header",
+                               "--max-body",
+                               "--max-connections",
+                               "--max-per-address",
+                               "--trusted-proxy"}) {
         EXPECT_NE(result.stop->output.find(option), std::string::npos) << option;
     }
 }
