@@ -140,8 +140,8 @@ int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std:
     CLI::App app(isImport ? "Stores the draws of a file, all or none." : "Stores one draw.",
                  "k3drawd " + arguments.front());
     CommandLine line;
-    app.add_option("--db", line.db, "SQLite database (default k3drawd.sqlite3)")
-        ->type_name("PATH")
+    app.add_option("--db", line.db, "SQLite file or postgresql:// URL (default k3drawd.sqlite3)")
+        ->type_name("PATH|URL")
         ->check(kNotEmpty);
     app.add_flag("--correct", line.correct,
                  "a period stored with other numbers takes the new ones; the change is recorded");
@@ -166,10 +166,10 @@ int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std:
 
 std::string drawCommandsUsage() {
     return "Operator commands (the service may be running on the same database):\n"
-           "  k3drawd import [--db PATH] [--correct] FILE\n"
+           "  k3drawd import [--db PATH|URL] [--correct] FILE\n"
            "      stores the draws of FILE (- for standard input), one a line\n"
            "      extra|+|period|+|drawTime|+|numbers|+|seed, all or none\n"
-           "  k3drawd add [--db PATH] PERIOD N,N,N [--time \"YYYY-MM-DD HH:MM:SS\"] [--correct]\n"
+           "  k3drawd add [--db PATH|URL] PERIOD N,N,N [--time \"YYYY-MM-DD HH:MM:SS\"] [--correct]\n"
            "      stores one draw\n"
            "  --correct lets a period already stored with other numbers take the new ones; the\n"
            "  change is recorded. Empty times take the timetable's, empty seeds one derived from\n"

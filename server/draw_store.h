@@ -1,17 +1,16 @@
-// The service's draws in a SQLite file (WAL mode, so that readers never wait for the writer).
+// The service's draws and their corrections, whatever keeps them: a SQLite file on one machine
+// or a PostgreSQL database that several replicas share. Callers hold a DrawStore and never know
+// which.
 #pragma once
 
 #include "draws/draw_record.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct sqlite3;
 
 namespace k3 {
 
@@ -60,37 +59,42 @@ struct PutOutcome {
     bool stored() const { return !conflict && !failed; }
 };
 
+// The version of the tables both back ends create; a database of a later version is refused.
+inline constexpr int kDrawSchemaVersion = 1;
+
+// Every method is safe to call from several threads at once; every write is one transaction.
+// A read the database refuses gives nothing (an empty list, no draw).
 class DrawStore {
 public:
-    // Opens or creates the file; nullptr and a message when it cannot be opened for writing.
-    static std::unique_ptr<DrawStore> open(const std::string& path, std::string& error);
-    ~DrawStore();
+    // A PostgreSQL database for a postgresql:// or postgres:// URL, else a SQLite file at that
+    // path; the tables are created when missing. nullptr and a message (without a password)
+    // when it cannot be opened for writing.
+    static std::unique_ptr<DrawStore> open(const std::string& location, std::string& error);
+
+    virtual ~DrawStore() = default;
     DrawStore(const DrawStore&) = delete;
     DrawStore& operator=(const DrawStore&) = delete;
 
     // Adds the draws in one transaction: all or none.
-    bool append(const std::vector<StoredDraw>& draws);
+    virtual bool append(const std::vector<StoredDraw>& draws) = 0;
     // Adds or corrects the draws in one transaction: a period present with the same numbers is
     // left as it is, one with other numbers takes the new numbers (its time and seed stay) and
     // gets a correction record, when the rules allow it.
-    PutOutcome put(const std::vector<StoredDraw>& draws, const PutRules& rules);
+    virtual PutOutcome put(const std::vector<StoredDraw>& draws, const PutRules& rules) = 0;
     // The newest count draws, newest first.
-    std::vector<StoredDraw> latest(int count) const;
+    virtual std::vector<StoredDraw> latest(int count) const = 0;
     // The draws whose periods start with the day text "YYYYMMDD", newest first.
-    std::vector<StoredDraw> ofDay(std::string_view day) const;
-    std::optional<StoredDraw> find(std::string_view period) const;
+    virtual std::vector<StoredDraw> ofDay(std::string_view day) const = 0;
+    virtual std::optional<StoredDraw> find(std::string_view period) const = 0;
     // Up to count draws from the period on, oldest first.
-    std::vector<StoredDraw> from(std::string_view period, int count) const;
+    virtual std::vector<StoredDraw> from(std::string_view period, int count) const = 0;
     // The corrections of the period, oldest first.
-    std::vector<CorrectionRecord> corrections(std::string_view period) const;
+    virtual std::vector<CorrectionRecord> corrections(std::string_view period) const = 0;
+    // Whether the draws can be read now (the health check asks).
+    virtual bool canRead() const = 0;
 
-private:
-    explicit DrawStore(sqlite3* db) : m_db(db) {}
-    // One draw of put inside its transaction; false when the database refused.
-    bool putOne(const StoredDraw& draw, const PutRules& rules, PutOutcome& outcome);
-
-    sqlite3* m_db;
-    mutable std::mutex m_mutex;
+protected:
+    DrawStore() = default;
 };
 
 }  // namespace k3

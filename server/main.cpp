@@ -1,6 +1,6 @@
 // k3drawd: the draw service. Random draws on the daily timetable (or every few seconds for
-// demonstrations), or the official results fed in by an operator; keeps them in SQLite and
-// serves them over the client's protocol. "k3drawd import|add" feed the database.
+// demonstrations), or the official results fed in by an operator; keeps them in SQLite or
+// PostgreSQL and serves them over the client's protocol. "k3drawd import|add" feed the database.
 #include "platform/clock.h"
 #include "server/admin_endpoint.h"
 #include "server/admin_token.h"

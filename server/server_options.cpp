@@ -115,14 +115,17 @@ void addReadOption(CLI::App& app, const std::string& name, const std::string& va
 
 OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
     ServerOptions options;
-    CLI::App app("The draw service: draws on a schedule, keeps them in SQLite and serves them to the client.",
-                 "k3drawd");
+    CLI::App app(
+        "The draw service: draws on a schedule, keeps them in SQLite or PostgreSQL and serves them to the "
+        "client.",
+        "k3drawd");
     addVersionFlag(app);
     addReadOption(app, "--listen", "HOST:PORT",
                   "address to listen on (default 127.0.0.1:" + std::to_string(kFallbackInitPort) +
                       "; port 0 picks a free one)",
                   [&](const std::string& v) { return readListen(v, options); });
-    addReadOption(app, "--db", "PATH", "SQLite database (default k3drawd.sqlite3)",
+    addReadOption(app, "--db", "PATH|URL",
+                  "SQLite file, or a postgresql:// URL for a PostgreSQL database (default k3drawd.sqlite3)",
                   [&](const std::string& v) { return readText(v, options.databasePath); });
     app.add_option_function<std::string>(
            "--source",

@@ -51,6 +51,7 @@ ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, Offered
           {"GET", "/advert", true, [this](const HttpRequest&) { return advertPage(); }},
           {"GET", "/history", true, [this](const HttpRequest&) { return historyPage(); }},
           {"GET", kDownloadPath, false, [this](const HttpRequest& r) { return download(r); }},
+          {"GET", "/healthz", true, [this](const HttpRequest&) { return health(); }},
       } {
     if (m_admin != nullptr) {
         m_routes.push_back({"", AdminEndpoint::kPathPrefix, true,
@@ -108,6 +109,15 @@ HttpReply ServiceRoutes::advertPage() const {
 
 HttpReply ServiceRoutes::historyPage() const {
     return reply(renderHistoryPage(m_feed.store().latest(kHistoryRows)), kHtmlType);
+}
+
+HttpReply ServiceRoutes::health() const {
+    // A balancer sends players elsewhere while this replica cannot read its draws.
+    const bool readable = m_feed.store().canRead();
+    HttpReply result = reply(readable ? "ok" : "store unreadable", kTextType);
+    result.status = readable ? 200 : 503;
+    result.headers.emplace_back("Cache-Control", "no-cache");
+    return result;
 }
 
 HttpReply ServiceRoutes::download(const HttpRequest& request) const {

@@ -1,6 +1,6 @@
 // Every address the draw service answers, in one table: the protocol on its POST endpoints, the
-// newest-period probe, the pages, the update download and, when there is one, the operator's
-// admin endpoint. A new route is one row.
+// newest-period probe, the pages, the update download, the health check and, when there is one,
+// the operator's admin endpoint. A new route is one row.
 #pragma once
 
 #include "server/http_exchange.h"
@@ -47,6 +47,8 @@ private:
     HttpReply advertPage() const;
     HttpReply historyPage() const;
     HttpReply download(const HttpRequest& request) const;
+    // 200 while the store can be read, else 503.
+    HttpReply health() const;
 
     DrawFeed& m_feed;
     ProtocolEndpoint& m_endpoint;

@@ -1,12 +1,27 @@
+// The store's contract, one table of cases run against both back ends: a SQLite file and a
+// database of the test's own in the test run's PostgreSQL cluster. Then what only one back end
+// has: the SQLite file's journal and its unwritable place, PostgreSQL's lost connection and lost
+// database.
 #include "server/draw_store.h"
 
+#include "server/postgres_connection.h"
+#include "tests/support/postgres_database.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <thread>
+
 namespace k3 {
 namespace {
+
+enum class Backend { Sqlite, Postgres };
+
+const char* nameOf(Backend backend) { return backend == Backend::Sqlite ? "Sqlite" : "Postgres"; }
+
+void PrintTo(Backend backend, std::ostream* out) { *out << nameOf(backend); }
 
 StoredDraw draw(const std::string& period, const std::string& numbers, int32_t seed) {
     return {{"吉林快三", period, "2026-12-10 08:30:00", numbers, seed}, 1000 + seed};
@@ -20,44 +35,95 @@ std::vector<std::string> periodsOf(const std::vector<StoredDraw>& draws) {
     return periods;
 }
 
-class DrawStoreTest : public ::testing::Test {
+// The first value of a statement run on the SQLite file by hand.
+std::string sqliteValue(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr) {
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+class DrawStoreTest : public ::testing::TestWithParam<Backend> {
 protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Postgres) {
+            m_database.emplace();
+            ASSERT_TRUE(m_database->isReady()) << m_database->error();
+        }
+    }
+
+    std::string location() const {
+        return GetParam() == Backend::Sqlite ? m_dir.file("draws.sqlite3") : m_database->url();
+    }
+
     std::unique_ptr<DrawStore> open() {
         std::string error;
-        std::unique_ptr<DrawStore> store = DrawStore::open(m_dir.file("draws.sqlite3"), error);
+        std::unique_ptr<DrawStore> store = DrawStore::open(location(), error);
         EXPECT_TRUE(store) << error;
         return store;
     }
 
+    // Reads or writes the schema version by hand, as an operator's tool would.
+    std::string storedSchemaVersion() {
+        return GetParam() == Backend::Sqlite
+                   ? sqliteValue(location(), "PRAGMA user_version")
+                   : m_database->query("SELECT version FROM k3_schema").value_or("");
+    }
+    void setSchemaVersion(int version) {
+        const std::string text = std::to_string(version);
+        if (GetParam() == Backend::Sqlite) {
+            sqliteValue(location(), "PRAGMA user_version = " + text);
+        } else {
+            ASSERT_TRUE(m_database->query("UPDATE k3_schema SET version = " + text)) << m_database->error();
+        }
+    }
+
     test::TempDir m_dir;
+    std::optional<test::PostgresDatabase> m_database;
 };
 
-TEST_F(DrawStoreTest, KeepsDrawsAcrossReopeningNewestFirst) {
+TEST_P(DrawStoreTest, KeepsDrawsAcrossReopeningNewestFirst) {
     {
         auto store = open();
+        ASSERT_TRUE(store);
         ASSERT_TRUE(store->append({draw("20261209082", "1,2,3", 1), draw("20261210001", "2,2,6", 2)}));
         ASSERT_TRUE(store->append({draw("20261210002", "4,5,6", 3)}));
     }
     auto store = open();
+    ASSERT_TRUE(store);
     const std::vector<StoredDraw> latest = store->latest(10);
     EXPECT_EQ(periodsOf(latest), (std::vector<std::string>{"20261210002", "20261210001", "20261209082"}));
+    ASSERT_EQ(latest.size(), 3u);
     EXPECT_EQ(latest[1], draw("20261210001", "2,2,6", 2));
     EXPECT_EQ(periodsOf(store->latest(2)), (std::vector<std::string>{"20261210002", "20261210001"}));
     EXPECT_EQ(periodsOf(store->ofDay("20261210")), (std::vector<std::string>{"20261210002", "20261210001"}));
     EXPECT_TRUE(store->ofDay("20261211").empty());
     EXPECT_EQ(store->find("20261209082"), draw("20261209082", "1,2,3", 1));
     EXPECT_EQ(store->find("20261209081"), std::nullopt);
+    EXPECT_TRUE(store->canRead());
 }
 
-TEST_F(DrawStoreTest, ADuplicatePeriodRollsBackTheWholeBatch) {
+TEST_P(DrawStoreTest, ADuplicatePeriodRollsBackTheWholeBatch) {
     auto store = open();
+    ASSERT_TRUE(store);
     ASSERT_TRUE(store->append({draw("20261210001", "1,1,1", 1)}));
     EXPECT_FALSE(store->append({draw("20261210002", "1,1,2", 2), draw("20261210001", "1,1,3", 3)}));
     EXPECT_EQ(periodsOf(store->latest(10)), (std::vector<std::string>{"20261210001"}));
+    // The refused batch left no transaction open: the next write goes through.
+    EXPECT_TRUE(store->append({draw("20261210002", "1,1,2", 2)}));
 }
 
-TEST_F(DrawStoreTest, PutAddsKeepsAndCorrectsWithARecord) {
+TEST_P(DrawStoreTest, PutAddsKeepsAndCorrectsWithARecord) {
     auto store = open();
+    ASSERT_TRUE(store);
     const PutOutcome first = store->put({draw("20261210001", "1,1,1", 1), draw("20261210002", "1,2,3", 2)},
                                         {false, "import", 500});
     ASSERT_TRUE(first.stored());
@@ -79,10 +145,17 @@ TEST_F(DrawStoreTest, PutAddsKeepsAndCorrectsWithARecord) {
     EXPECT_EQ(store->corrections("20261210002"),
               (std::vector<CorrectionRecord>{{"20261210002", "1,2,3", "4,5,6", 700, "http"}}));
     EXPECT_TRUE(store->corrections("20261210001").empty());
+
+    // A second correction is listed after the first.
+    ASSERT_TRUE(store->put({draw("20261210002", "1,2,6", 9)}, {true, "add", 800}).stored());
+    EXPECT_EQ(store->corrections("20261210002"),
+              (std::vector<CorrectionRecord>{{"20261210002", "1,2,3", "4,5,6", 700, "http"},
+                                             {"20261210002", "4,5,6", "1,2,6", 800, "add"}}));
 }
 
-TEST_F(DrawStoreTest, AnUnallowedCorrectionStoresNothingOfTheBatch) {
+TEST_P(DrawStoreTest, AnUnallowedCorrectionStoresNothingOfTheBatch) {
     auto store = open();
+    ASSERT_TRUE(store);
     ASSERT_TRUE(store->put({draw("20261210002", "1,2,3", 2)}, {false, "add", 1}).stored());
     const PutOutcome refused = store->put(
         {draw("20261210001", "1,1,1", 1), draw("20261210002", "2,2,2", 2), draw("20261210003", "3,3,3", 3)},
@@ -97,8 +170,9 @@ TEST_F(DrawStoreTest, AnUnallowedCorrectionStoresNothingOfTheBatch) {
     EXPECT_TRUE(store->corrections("20261210002").empty());
 }
 
-TEST_F(DrawStoreTest, FromAPeriodOnOldestFirst) {
+TEST_P(DrawStoreTest, FromAPeriodOnOldestFirst) {
     auto store = open();
+    ASSERT_TRUE(store);
     ASSERT_TRUE(store->append(
         {draw("20261209082", "1,2,3", 1), draw("20261210001", "2,2,6", 2), draw("20261210003", "4,5,6", 3)}));
     EXPECT_EQ(periodsOf(store->from("20261210000", 10)),
@@ -108,23 +182,157 @@ TEST_F(DrawStoreTest, FromAPeriodOnOldestFirst) {
     EXPECT_TRUE(store->from("20261210004", 10).empty());
 }
 
-TEST_F(DrawStoreTest, TheFileIsInWriteAheadLogMode) {
-    open();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(m_dir.file("draws.sqlite3").c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+TEST_P(DrawStoreTest, TheTablesCarryTheSchemaVersion) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(storedSchemaVersion(), std::to_string(kDrawSchemaVersion));
+    // Opening again leaves tables and draws as they are.
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->append({draw("20261210001", "1,1,1", 1)}));
+    store.reset();
+    store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(periodsOf(store->latest(10)), std::vector<std::string>{"20261210001"});
+    EXPECT_EQ(storedSchemaVersion(), std::to_string(kDrawSchemaVersion));
 }
 
-TEST_F(DrawStoreTest, AnUnwritablePlaceIsReportedNotOpened) {
+TEST_P(DrawStoreTest, TablesOfALaterSchemaVersionAreRefused) {
+    ASSERT_TRUE(open());
+    setSchemaVersion(kDrawSchemaVersion + 1);
     std::string error;
-    EXPECT_EQ(DrawStore::open(m_dir.file("missing/dir/draws.sqlite3"), error), nullptr);
+    EXPECT_EQ(DrawStore::open(location(), error), nullptr);
+    EXPECT_NE(error.find("schema version " + std::to_string(kDrawSchemaVersion + 1)), std::string::npos)
+        << error;
+    EXPECT_EQ(storedSchemaVersion(), std::to_string(kDrawSchemaVersion + 1));
+}
+
+// The service reads on several threads while its ticker or an operator writes.
+TEST_P(DrawStoreTest, ReadersOnManyThreadsSeeEveryWriteWhole) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    constexpr int kDraws = 40;
+    std::atomic<bool> writing{true};
+    std::atomic<int> badReads{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r) {
+        readers.emplace_back([&] {
+            // Draws go in pairs, so a read between two writes always sees an even count.
+            while (writing) {
+                if (store->latest(kDraws).size() % 2 != 0 || !store->canRead()) {
+                    ++badReads;
+                }
+            }
+        });
+    }
+    bool written = true;
+    for (int i = 0; i < kDraws; i += 2) {
+        const std::string first = "20261210" + std::string(i < 9 ? "00" : "0") + std::to_string(i + 1);
+        const std::string second = "20261210" + std::string(i + 1 < 9 ? "00" : "0") + std::to_string(i + 2);
+        written =
+            written &&
+            store->put({draw(first, "1,2,3", i + 1), draw(second, "2,3,4", i + 2)}, {false, "import", 1})
+                .stored();
+    }
+    writing = false;
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(badReads, 0);
+    EXPECT_EQ(store->latest(100).size(), static_cast<size_t>(kDraws));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DrawStoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const ::testing::TestParamInfo<Backend>& backend) {
+                             return nameOf(backend.param);
+                         });
+
+TEST(SqliteDrawStoreTest, TheFileIsInWriteAheadLogMode) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(DrawStore::open(dir.file("draws.sqlite3"), error)) << error;
+    EXPECT_EQ(sqliteValue(dir.file("draws.sqlite3"), "PRAGMA journal_mode"), "wal");
+}
+
+TEST(SqliteDrawStoreTest, AnUnwritablePlaceIsReportedNotOpened) {
+    test::TempDir dir;
+    std::string error;
+    EXPECT_EQ(DrawStore::open(dir.file("missing/dir/draws.sqlite3"), error), nullptr);
     EXPECT_NE(error.find("missing/dir/draws.sqlite3"), std::string::npos) << error;
 }
+
+TEST(PostgresUrlTest, AServerThatDoesNotAnswerIsReportedWithoutThePassword) {
+    test::TempDir dir;
+    std::string error;
+    const std::string url = "postgresql://k3:s3cret@/draws?host=" + dir.path().string();
+    EXPECT_EQ(DrawStore::open(url, error), nullptr);
+    EXPECT_NE(
+        error.find("cannot open the database postgresql://k3@/draws?host=" + dir.path().string() + ": "),
+        std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+}
+
+// A store on a database of the test's own, and that database to break it.
+class PostgresDrawStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_database.isReady()) << m_database.error();
+        std::string error;
+        m_store = DrawStore::open(m_database.url(), error);
+        ASSERT_TRUE(m_store) << error;
+    }
+
+    test::PostgresDatabase m_database;
+    std::unique_ptr<DrawStore> m_store;
+};
+
+TEST_F(PostgresDrawStoreTest, ALostConnectionIsMadeAgainForTheNextRead) {
+    ASSERT_TRUE(m_store->append({draw("20261210001", "1,1,1", 1)}));
+    // The server ends the store's session, as a restart of the server would.
+    ASSERT_EQ(m_database.query("SELECT count(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                               "WHERE datname = current_database() AND pid <> pg_backend_pid()) AS ended"),
+              "1")
+        << m_database.error();
+    EXPECT_EQ(periodsOf(m_store->latest(10)), std::vector<std::string>{"20261210001"});
+    EXPECT_TRUE(m_store->canRead());
+    EXPECT_TRUE(m_store->append({draw("20261210002", "1,1,2", 2)}));
+}
+
+TEST_F(PostgresDrawStoreTest, ALostDatabaseCannotBeRead) {
+    EXPECT_TRUE(m_store->canRead());
+    ASSERT_TRUE(m_database.drop()) << m_database.error();
+    EXPECT_FALSE(m_store->canRead());
+    EXPECT_TRUE(m_store->latest(10).empty());
+    EXPECT_FALSE(m_store->append({draw("20261210001", "1,1,1", 1)}));
+    EXPECT_TRUE(m_store->put({draw("20261210001", "1,1,1", 1)}, {false, "add", 1}).failed);
+}
+
+struct PasswordCase {
+    const char* name;
+    const char* url;
+    const char* shown;
+};
+
+class WithoutPasswordTest : public ::testing::TestWithParam<PasswordCase> {};
+
+TEST_P(WithoutPasswordTest, LeavesOutOnlyThePassword) {
+    EXPECT_EQ(withoutPassword(GetParam().url), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, WithoutPasswordTest,
+    ::testing::Values(
+        PasswordCase{"NoUser", "postgresql://db.example.org:5432/k3", "postgresql://db.example.org:5432/k3"},
+        PasswordCase{"UserOnly", "postgres://k3@db.example.org/k3", "postgres://k3@db.example.org/k3"},
+        PasswordCase{"UserAndPassword", "postgresql://k3:p%40ss:w@db.example.org:5432/k3",
+                     "postgresql://k3@db.example.org:5432/k3"},
+        PasswordCase{"PasswordInTheQuery", "postgresql:///k3?host=/run/pg&password=secret&sslmode=off",
+                     "postgresql:///k3?host=/run/pg&password=***&sslmode=off"},
+        PasswordCase{"PasswordFirstInTheQuery", "postgresql://db/k3?password=secret",
+                     "postgresql://db/k3?password=***"},
+        PasswordCase{"AtSignInTheQueryOnly", "postgresql://db/k3?user=a@b", "postgresql://db/k3?user=a@b"}),
+    [](const ::testing::TestParamInfo<PasswordCase>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace k3

@@ -240,6 +240,16 @@ TEST_F(K3drawdTest, PagesShowTheDraws) {
     EXPECT_EQ(http.Get("/draw")->status, 404);
 }
 
+TEST_F(K3drawdTest, TheHealthCheckSaysOkWhileTheStoreCanBeRead) {
+    httplib::Client http(startService());
+    const auto health = http.Get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(health->body, "ok");
+    EXPECT_EQ(health->get_header_value("Cache-Control"), "no-cache");
+    EXPECT_EQ(http.Post("/healthz", "", "text/plain")->status, 404);
+}
+
 // A connection that sends the start of a request and then nothing.
 int openStalledConnection(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -1,0 +1,71 @@
+// One libpq connection and the results of its statements, owned and released by RAII: the
+// PostgreSQL store's only contact with libpq.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace k3 {
+
+// The rows of a statement that succeeded.
+class PostgresRows {
+public:
+    explicit PostgresRows(pg_result* result);
+    ~PostgresRows();
+    PostgresRows(PostgresRows&& other) noexcept;
+    PostgresRows& operator=(PostgresRows&& other) noexcept;
+    PostgresRows(const PostgresRows&) = delete;
+    PostgresRows& operator=(const PostgresRows&) = delete;
+
+    int count() const;
+    std::string text(int row, int column) const;
+    // 0 for a value that is no integer (or NULL).
+    int64_t integer(int row, int column) const;
+    // The command tag, "COMMIT" or "ROLLBACK" for the end of a transaction.
+    std::string tag() const;
+
+private:
+    friend class PostgresConnection;
+
+    pg_result* m_result;
+};
+
+class PostgresConnection {
+public:
+    // Connects to the URL; nullptr and libpq's reason when it cannot. A connection that does
+    // not answer is given up after 5 seconds unless the URL sets connect_timeout.
+    static std::unique_ptr<PostgresConnection> connect(const std::string& url, std::string& error);
+    ~PostgresConnection();
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    // Runs one statement, its parameters as text ($1, $2, ...); nullopt when it was refused.
+    std::optional<PostgresRows> run(std::string_view sql, const std::vector<std::string>& parameters = {});
+    // Runs statements without parameters, separated by semicolons; false when one was refused.
+    bool execute(const std::string& sql);
+    // Whether the connection broke: the server restarted or ended the session, the network
+    // failed. A statement on a lost connection is refused.
+    bool isLost() const;
+    // Connects again; false when the server still cannot be reached. A transaction under way
+    // is gone with the old connection.
+    bool reconnect();
+    // libpq's message on the last failure.
+    std::string lastError() const;
+
+private:
+    explicit PostgresConnection(pg_conn* connection) : m_connection(connection) {}
+
+    pg_conn* m_connection;
+};
+
+// The URL for messages and logs: a password in it (user:password@ or password=) left out.
+std::string withoutPassword(std::string_view url);
+
+}  // namespace k3

@@ -1,0 +1,156 @@
+// k3drawd on a PostgreSQL database of the test's own: the service as a process with
+// --db postgresql://…, the operator's commands on the same URL, and the health check that a
+// balancer asks.
+#include "draws/draw_record.h"
+#include "platform/clock.h"
+#include "server/draw_period.h"
+#include "server/draw_schedule.h"
+#include "service/request_envelope.h"
+#include "service/service_client.h"
+#include "tests/support/drawd_process.h"
+#include "tests/support/drawd_run.h"
+#include "tests/support/postgres_database.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace k3 {
+namespace {
+
+using test::DrawdProcess;
+using test::ProcessEnd;
+using test::runDrawd;
+
+// The timetable's latest period now and the two before it, oldest first; the processes run in
+// the test's own time zone, so they see the same timetable.
+std::vector<std::string> recentPeriods() {
+    SystemClock clock;
+    const DrawSchedule schedule(clock, 0);
+    const DrawPeriod latest = schedule.latestTimetablePeriod(clock.nowSeconds());
+    return {periodText(previousPeriod(previousPeriod(latest))), periodText(previousPeriod(latest)),
+            periodText(latest)};
+}
+
+class K3drawdPostgresTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_database.isReady()) << m_database.error(); }
+
+    void startService(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--db", m_database.url()});
+        m_service = std::make_unique<DrawdProcess>(arguments);
+        ASSERT_TRUE(m_service->isRunning()) << m_service->error();
+        ASSERT_TRUE(m_client.init(m_service->initUrl(), kServiceAppId)) << m_client.lastError();
+    }
+
+    DrawStatus newest() {
+        std::vector<std::string> fields;
+        EXPECT_TRUE(m_client.newestDraw(fields)) << m_client.lastError();
+        EXPECT_EQ(fields.size(), 8u);
+        return fromNewestFields(fields);
+    }
+
+    DrawTable history(int count) {
+        DrawTable table;
+        EXPECT_TRUE(m_client.selectDraw(count, table)) << m_client.lastError();
+        return table;
+    }
+
+    // The probe takes up a write of another process within the service's poll.
+    std::string probeOnceItShows(const std::string& period) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::string probed = m_client.probeNewestPeriod();
+        while (probed != period && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            probed = m_client.probeNewestPeriod();
+        }
+        return probed;
+    }
+
+    test::PostgresDatabase m_database;
+    test::TempDir m_dir;
+    SystemClock m_clock;
+    ServiceClient m_client{m_clock};
+    std::unique_ptr<DrawdProcess> m_service;
+};
+
+TEST_F(K3drawdPostgresTest, RandomDrawsGoIntoTheDatabaseAndAreServedFromIt) {
+    startService({});
+    const DrawStatus status = newest();
+    EXPECT_FALSE(status.last.period.empty());
+    EXPECT_EQ(m_client.probeNewestPeriod(), status.last.period);
+    const DrawTable table = history(50);
+    ASSERT_EQ(table.size(), 50u);
+    EXPECT_EQ(fromTableRow(table.front()), status.last);
+    EXPECT_EQ(m_database.query("SELECT max(period) FROM draws"), status.last.period) << m_database.error();
+    EXPECT_EQ(m_database.query("SELECT count(*) >= 120 FROM draws"), "t") << m_database.error();
+}
+
+TEST_F(K3drawdPostgresTest, ImportedAndAddedDrawsReachTheFedService) {
+    startService({"--source", "feed"});
+    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    const std::vector<std::string> periods = recentPeriods();
+
+    const std::string file = m_dir.file("results.txt");
+    std::ofstream(file) << "|+|" << periods[1] << "|+||+|2,2,6\r\n|+|" << periods[0] << "|+||+|6,5,4\r\n";
+    const ProcessEnd imported = runDrawd({"import", "--db", m_database.url(), file});
+    ASSERT_EQ(imported.exitStatus, 0) << imported.output;
+    EXPECT_EQ(probeOnceItShows(periods[1]), periods[1]);
+
+    const ProcessEnd added = runDrawd({"add", "--db", m_database.url(), periods[2], "3,1,5"});
+    ASSERT_EQ(added.exitStatus, 0) << added.output;
+    EXPECT_EQ(probeOnceItShows(periods[2]), periods[2]);
+    const DrawStatus status = newest();
+    EXPECT_EQ(status.last.period, periods[2]);
+    EXPECT_EQ(status.last.numbers, "1,3,5");
+    const DrawTable table = history(5);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[1][1], periods[1]);
+    EXPECT_EQ(table[2][3], "4,5,6");
+
+    const ProcessEnd corrected =
+        runDrawd({"add", "--db", m_database.url(), periods[2], "3,1,6", "--correct"});
+    ASSERT_EQ(corrected.exitStatus, 0) << corrected.output;
+    EXPECT_NE(corrected.output.find("corrected (was 1,3,5)"), std::string::npos) << corrected.output;
+    EXPECT_EQ(newest().last.numbers, "1,3,6");
+    EXPECT_EQ(m_database.query("SELECT old_numbers || ' ' || new_numbers || ' ' || way FROM corrections"),
+              "1,3,5 1,3,6 add");
+}
+
+TEST_F(K3drawdPostgresTest, HealthIsOkWhileTheStoreCanBeReadAndUnavailableAfter) {
+    startService({"--source", "feed"});
+    httplib::Client http(m_service->url());
+    const auto healthy = http.Get("/healthz");
+    ASSERT_TRUE(healthy);
+    EXPECT_EQ(healthy->status, 200);
+    EXPECT_EQ(healthy->body, "ok");
+
+    ASSERT_TRUE(m_database.drop()) << m_database.error();
+    const auto lost = http.Get("/healthz");
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->status, 503);
+    // What the service holds in memory is still served.
+    const auto probe = http.Get("/newphase");
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->status, 200);
+}
+
+TEST_F(K3drawdPostgresTest, ADatabaseThatCannotBeReachedStopsTheStartAndTheCommands) {
+    const std::string unreachable = "postgresql://k3:s3cret@/draws?host=" + m_dir.path().string();
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--db", unreachable},
+          {"add", "--db", unreachable, recentPeriods()[2], "1,2,3"}}) {
+        const ProcessEnd end = runDrawd(arguments);
+        EXPECT_EQ(end.exitStatus, 2) << end.output;
+        EXPECT_NE(end.output.find("cannot open the database postgresql://k3@/draws"), std::string::npos)
+            << end.output;
+        EXPECT_EQ(end.output.find("s3cret"), std::string::npos) << end.output;
+    }
+}
+
+}  // namespace
+}  // namespace k3
