@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The deployment example as an operator runs it, on loopback: two k3drawd replicas fed from one
-# database behind nginx with deploy/nginx/k3drawd.conf (its ports changed to free ones), and
-# k3client talking to nginx only. When a replica dies, nginx's other replica answers.
+# The deployment example as an operator runs it, on loopback: a PostgreSQL database made by
+# deploy/postgres/setup.sh in a throwaway cluster, two k3drawd replicas fed from it behind nginx
+# with deploy/nginx/k3drawd.conf (its ports changed to free ones), and k3client talking to nginx
+# only. When a replica dies, nginx's other replica answers.
 #
 #   tests/deploy/nginx_replicas.sh K3DRAWD K3CLIENT
 set -euo pipefail
 
 drawd=$1
 client=$2
-site="$(cd "$(dirname "$0")/../.." && pwd)/deploy/nginx/k3drawd.conf"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+site="$root/deploy/nginx/k3drawd.conf"
 command -v nginx >/dev/null || { echo "FAIL: nginx is not installed (scripts/install-deps installs it)"; exit 1; }
 
 work=$(mktemp -d)
@@ -17,6 +19,7 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    bash "$root/tests/support/pg_cluster.sh" stop "$work/pg"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,13 +49,17 @@ replica_port() {
 # Yesterday's first 60 draws, newest 060.
 day=$(date -d yesterday +%Y%m%d)
 for n in $(seq -w 1 60); do printf '|+|%s0%s|+||+|%s,%s,%s|+|\r\n' "$day" "$n" $((10#$n % 6 + 1)) 2 5; done >"$work/draws.txt"
-"$drawd" import --db "$work/draws.sqlite3" "$work/draws.txt" >/dev/null
+bash "$root/tests/support/pg_cluster.sh" start "$work/pg" >/dev/null ||
+    { echo "FAIL: the PostgreSQL cluster did not start"; exit 1; }
+PGHOST="$work/pg" PGUSER=k3 PGDATABASE=postgres bash "$root/deploy/postgres/setup.sh" secret >/dev/null
+db="postgresql://k3drawd:secret@/k3draws?host=$work/pg"
+"$drawd" import --db "$db" "$work/draws.txt" >/dev/null
 
 nginx_port=$(free_port)
 entry="http://127.0.0.1:$nginx_port"
 replica_ports=()
 start_replica() {  # start_replica NAME PORT (0: a free one)
-    "$drawd" --source feed --db "$work/draws.sqlite3" --listen "127.0.0.1:$2" --trusted-proxy 127.0.0.1 \
+    "$drawd" --source feed --db "$db" --listen "127.0.0.1:$2" --trusted-proxy 127.0.0.1 \
         --public-url "$entry" --quiet >"$work/$1.out" 2>&1 &
     pids+=("$!")
 }
