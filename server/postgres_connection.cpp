@@ -5,12 +5,18 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <iterator>
 #include <utility>
 
 namespace k3 {
 namespace {
 
-constexpr const char* kDefaultConnectTimeout = "5";
+// What a connection is given unless its URL says otherwise: no wait without end on a server that
+// does not answer (connect_timeout), that died without closing the connection (keepalives: about
+// a minute), or on a statement stuck behind another session's lock (statement_timeout).
+constexpr const char* kDefaultKeywords[] = {"connect_timeout",  "keepalives_idle", "keepalives_interval",
+                                            "keepalives_count", "options",         "application_name"};
+constexpr const char* kDefaultValues[] = {"5", "30", "10", "3", "-c statement_timeout=15000", "k3drawd"};
 
 void ignoreNotice(void*, const char*) {}
 
@@ -59,11 +65,13 @@ int64_t PostgresRows::integer(int row, int column) const {
 std::string PostgresRows::tag() const { return PQcmdStatus(m_result); }
 
 std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::string& url, std::string& error) {
-    // Later keywords win, so a connect_timeout in the URL replaces the default before it.
-    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* const values[] = {kDefaultConnectTimeout, "k3drawd", url.c_str(), nullptr};
+    // Later keywords win, so what the URL (expanded in place of dbname) sets replaces a default.
+    std::vector<const char*> keywords(std::begin(kDefaultKeywords), std::end(kDefaultKeywords));
+    std::vector<const char*> values(std::begin(kDefaultValues), std::end(kDefaultValues));
+    keywords.insert(keywords.end(), {"dbname", nullptr});
+    values.insert(values.end(), {url.c_str(), nullptr});
     std::unique_ptr<PostgresConnection> connection(
-        new PostgresConnection(PQconnectdbParams(keywords, values, 1)));
+        new PostgresConnection(PQconnectdbParams(keywords.data(), values.data(), 1)));
     if (connection->m_connection == nullptr) {
         error = "out of memory";
         return nullptr;

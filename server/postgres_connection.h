@@ -39,8 +39,10 @@ private:
 
 class PostgresConnection {
 public:
-    // Connects to the URL; nullptr and libpq's reason when it cannot. A connection that does
-    // not answer is given up after 5 seconds unless the URL sets connect_timeout.
+    // Connects to the URL; nullptr and libpq's reason when it cannot. Unless the URL sets them,
+    // a server that does not answer is given up after 5 s (connect_timeout), a connection whose
+    // server died unseen after about a minute (keepalives), a statement after 15 s
+    // (statement_timeout, through options).
     static std::unique_ptr<PostgresConnection> connect(const std::string& url, std::string& error);
     ~PostgresConnection();
     PostgresConnection(const PostgresConnection&) = delete;

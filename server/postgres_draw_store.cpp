@@ -1,9 +1,10 @@
-// One connection guarded by a mutex, as in the SQLite store: enough for a replica whose writes
-// are a few rows every few minutes and whose reads are short indexed range scans. A statement
-// that finds the connection lost (the server restarted) is run once more on a new one when it
-// cannot have changed anything: a read, or the start of a write. Writes of all replicas queue on one
-// advisory lock, so that a period two of them put at once is decided once; the tables are made
-// under another, so that replicas starting together do not trip over each other.
+// One connection guarded by a mutex, as in the SQLite store: safe for the service's threads and
+// enough for now, since writes are a few rows every few minutes and reads short indexed range
+// scans; a connection per worker thread would let reads run side by side. A statement that finds
+// the connection lost (the server restarted) is run once more on a new one when it cannot have
+// changed anything: a read, or the start of a write. Writes of all replicas queue on one advisory
+// lock, so that a period two of them put at once is decided once; the tables are made under
+// another, so that replicas starting together do not trip over each other.
 #include "server/postgres_draw_store.h"
 
 #include "server/serial_draw_store.h"

@@ -299,6 +299,24 @@ TEST_F(PostgresDrawStoreTest, ALostConnectionIsMadeAgainForTheNextRead) {
     EXPECT_TRUE(m_store->append({draw("20261210002", "1,1,2", 2)}));
 }
 
+TEST_F(PostgresDrawStoreTest, AWriteStuckBehindAnotherSessionGivesUpAndTheStoreGoesOn) {
+    // This store's statements give up after 0.3 s instead of 15.
+    std::string error;
+    auto store = DrawStore::open(m_database.url() + "&options=-c%20statement_timeout%3D300", error);
+    ASSERT_TRUE(store) << error;
+    // Another session keeps every writer out of the draws, as a replica stopped in the middle of
+    // a write would; reading stays allowed.
+    auto other = PostgresConnection::connect(m_database.url(), error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_TRUE(other->execute("BEGIN; LOCK TABLE draws IN EXCLUSIVE MODE")) << other->lastError();
+    EXPECT_FALSE(store->append({draw("20261210001", "1,1,1", 1)}));
+    EXPECT_TRUE(store->put({draw("20261210001", "1,1,1", 1)}, {false, "add", 1}).failed);
+    EXPECT_TRUE(store->canRead());
+    ASSERT_TRUE(other->execute("ROLLBACK")) << other->lastError();
+    EXPECT_TRUE(store->append({draw("20261210001", "1,1,1", 1)}));
+    EXPECT_EQ(periodsOf(store->latest(10)), std::vector<std::string>{"20261210001"});
+}
+
 TEST_F(PostgresDrawStoreTest, ALostDatabaseCannotBeRead) {
     EXPECT_TRUE(m_store->canRead());
     ASSERT_TRUE(m_database.drop()) << m_database.error();
