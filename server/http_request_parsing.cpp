@@ -13,13 +13,15 @@
 namespace k3 {
 namespace http = boost::beast::http;
 
+size_t maxUnparsedBytes(const TransportLimits& limits) { return limits.maxHeaderBytes + kFirstReadBytes; }
+
 void applyLimits(RequestParser& parser, const TransportLimits& limits) {
     parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
     parser.body_limit(limits.maxBodyBytes);
 }
 
 std::optional<int> refusalStatus(const boost::system::error_code& error) {
-    if (error == http::error::header_limit) {
+    if (error == http::error::header_limit || error == http::error::buffer_overflow) {
         return 431;
     }
     if (error == http::error::body_limit) {
@@ -66,14 +68,19 @@ std::variant<HttpRequest, int> parseHttpRequest(std::string_view bytes, const Tr
     RequestParser parser;
     applyLimits(parser, limits);
     parser.eager(true);
+    // The parser is given no more at once than a connection holds unparsed.
+    const size_t window = maxUnparsedBytes(limits);
     boost::system::error_code error;
     while (!parser.is_done() && !bytes.empty()) {
-        const size_t used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), error);
+        const size_t given = std::min(bytes.size(), window);
+        const size_t used = parser.put(boost::asio::buffer(bytes.data(), given), error);
         if (error && error != http::error::need_more) {
             return refusalStatus(error).value_or(400);
         }
         if (used == 0) {
-            break;
+            // A part larger than the window is refused as a connection with a full buffer
+            // refuses it; anything else ends before the request does.
+            return given == window ? 431 : 400;
         }
         bytes.remove_prefix(used);
     }

@@ -19,8 +19,6 @@ namespace asio = boost::asio;
 namespace http = boost::beast::http;
 using boost::system::error_code;
 
-// The first read of a request takes what has come, up to this much.
-constexpr size_t kFirstReadBytes = 4096;
 // A buffer grown by a large request is given back before the connection waits again.
 constexpr size_t kKeptBufferBytes = 16 * 1024;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -38,7 +36,10 @@ HttpSession::HttpSession(Socket socket, std::string clientAddress, ConnectionLim
       m_delay(m_socket.get_executor()),
       m_clientAddress(std::move(clientAddress)),
       m_slot(std::move(slot)),
-      m_context(context) {}
+      m_context(context) {
+    // A read into a full buffer fails with buffer_overflow, which refuses the request with 431.
+    m_buffer.max_size(maxUnparsedBytes(context.limits));
+}
 
 HttpSession::~HttpSession() { m_context.registry.remove(this); }
 

@@ -9,6 +9,7 @@
 #include "shell/qt_event_pump.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
+#include "tests/support/recording_message_boxes.h"
 #include "updater/process_starter.h"
 #include "updater/updater_files.h"
 
@@ -47,7 +48,7 @@ public:
     k3::MainWindow& window() { return m_client->window(); }
 
 private:
-    k3::RecordingMessageBoxes m_messages;
+    k3::test::RecordingMessageBoxes m_messages;
     k3::QtEventPump m_events;
     k3::DiskUpdaterFiles m_files;
     k3::SpawnProcessStarter m_processes;

@@ -9,7 +9,7 @@
 namespace k3 {
 namespace {
 
-using testing::ScriptedDrawService;
+using test::ScriptedDrawService;
 
 // 2026-12-10 12:00:00 in the draw's local time (UTC+8).
 const int64_t kNoon = *parseDateTimeAsUtc("2026-12-10 12:00:00") - 8 * 3600;

@@ -1,6 +1,7 @@
 // The formula parser: alternatives, titles, sections and the word notation.
 #include "plan/formula_parser.h"
 #include "platform/message_box.h"
+#include "tests/support/recording_message_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ constexpr const char* kFormatError = "表达式格式错误！错误内容：";
 
 class FormulaParserTest : public ::testing::Test {
 protected:
-    RecordingMessageBoxes m_messages;
+    test::RecordingMessageBoxes m_messages;
     FormulaParser m_parser{m_messages};
 };
 

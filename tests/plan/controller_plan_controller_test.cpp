@@ -3,6 +3,7 @@
 #include "plan/plan_controller.h"
 #include "plan/plan_statistics.h"
 #include "platform/message_box.h"
+#include "tests/support/recording_message_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
 
     FakeClock m_clock{kFirstTick, kTickStep};
     PlanManager m_manager{m_clock};
-    RecordingMessageBoxes m_messages;
+    test::RecordingMessageBoxes m_messages;
     DrawHistory m_history;
     int32_t m_formulaPeriods = 3;
     std::string m_betPrefix;

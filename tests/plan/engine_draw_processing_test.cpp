@@ -5,6 +5,7 @@
 #include "plan/single_sure_kind.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "tests/support/recording_message_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -306,7 +307,7 @@ TEST_F(DrawProcessingTest, MaxRowsDropsTheOldestFirst) {
 }
 
 TEST_F(DrawProcessingTest, BareKindReportsThroughMessageBoxes) {
-    RecordingMessageBoxes messages;
+    test::RecordingMessageBoxes messages;
     PlanKind bare(&messages);
     m_manager.appendRecord(bare);
     draw(45, true);

@@ -8,6 +8,7 @@
 #include "plan/sum_odd_even_kind.h"
 #include "platform/message_box.h"
 #include "platform/text.h"
+#include "tests/support/recording_message_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST(PlanKinds, CloneIsADeepCopyOfTheSameKind) {
 }
 
 TEST(PlanKinds, BareInterfaceReportsDirectCalls) {
-    RecordingMessageBoxes messages;
+    test::RecordingMessageBoxes messages;
     PlanKind bare(&messages);
     EXPECT_EQ(bare.getFormulaPeriods(), 3);
     EXPECT_EQ(bare.getDisplayMode(), 1);

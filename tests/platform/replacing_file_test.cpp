@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace k3 {
@@ -21,30 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-mode_t modeOf(const fs::path& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
-std::vector<std::string> folderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::fileBytes;
+using test::folderEntries;
+using test::writeBytes;
 
 // Sets the process's umask for the life of the object.
 class ScopedUmask {
@@ -73,13 +50,13 @@ TEST_F(ReplacingFileTest, KeepsThePermissionsOfTheFileItReplaces) {
     writeBytes(target, "old");
     ::chmod(target.c_str(), 0640);
     ASSERT_TRUE(replaceFileContent(target, "new"));
-    EXPECT_EQ(modeOf(target), 0640u);
+    EXPECT_EQ(test::fileMode(target), 0640u);
 }
 
 TEST_F(ReplacingFileTest, ANewFileGetsWhatOpenWouldGiveIt) {
     const ScopedUmask mask(027);
     ASSERT_TRUE(replaceFileContent(target, "new"));
-    EXPECT_EQ(modeOf(target), 0640u);
+    EXPECT_EQ(test::fileMode(target), 0640u);
 }
 
 TEST_F(ReplacingFileTest, ANewFileGetsTheModeItsWriterAsksFor) {
@@ -87,7 +64,7 @@ TEST_F(ReplacingFileTest, ANewFileGetsTheModeItsWriterAsksFor) {
     ReplacingFile file(target, 0755);
     ASSERT_TRUE(file.write("#!/bin/sh\n"));
     ASSERT_TRUE(file.commit());
-    EXPECT_EQ(modeOf(target), 0755u);
+    EXPECT_EQ(test::fileMode(target), 0755u);
 }
 
 // A program started while the file is open must not inherit it.

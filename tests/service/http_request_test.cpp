@@ -3,8 +3,9 @@
 
 #include "platform/event_pump.h"
 #include "platform/text.h"
-#include "tests/service/loopback_server.h"
 #include "tests/service/raw_request_server.h"
+#include "tests/support/closed_init_url.h"
+#include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -93,24 +94,24 @@ TEST(HttpRequest, LargeBodyGoesOutWholeWithoutAnExpectHeader) {
 class HttpReplies : public testing::Test {
 protected:
     void SetUp() override {
-        m_server.server().Post("/status500", [](const httplib::Request&, httplib::Response& response) {
+        m_server.routes().Post("/status500", [](const httplib::Request&, httplib::Response& response) {
             response.status = 500;
             response.set_content("oops", "text/plain");
         });
-        m_server.server().Post(
+        m_server.routes().Post(
             "/empty", [](const httplib::Request&, httplib::Response& response) { response.status = 200; });
-        m_server.server().Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+        m_server.routes().Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.body, "application/octet-stream");
         });
-        m_server.server().Post("/deflated", answerDeflated);
-        m_server.server().Get("/deflated", answerDeflated);
-        m_server.server().Get("/huge", [](const httplib::Request&, httplib::Response& response) {
+        m_server.routes().Post("/deflated", answerDeflated);
+        m_server.routes().Get("/deflated", answerDeflated);
+        m_server.routes().Get("/huge", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(kMaxReplyBytes + 1, 'x'), "text/plain");
         });
-        m_server.server().Get("/limit", [](const httplib::Request&, httplib::Response& response) {
+        m_server.routes().Get("/limit", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(kMaxReplyBytes, 'x'), "text/plain");
         });
-        m_server.server().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+        m_server.routes().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
             std::unique_lock lock(m_mutex);
             m_release.wait(lock, [this] { return m_released; });
             response.set_content("late", "text/plain");
@@ -152,7 +153,7 @@ TEST_F(HttpReplies, BinaryBytesComeBackUnchanged) {
 }
 
 TEST_F(HttpReplies, UnreachablePortGivesEmpty) {
-    const std::string url = "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/";
+    const std::string url = test::closedInitUrl();
     EXPECT_EQ(httpPost(url, "DATA=", {}), "");
     EXPECT_EQ(fetchUrl(url, {}), "");
     // A failure leaves nothing behind for the next request.

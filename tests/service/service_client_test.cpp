@@ -5,7 +5,8 @@
 #include "json/json_object.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
-#include "tests/service/fake_service.h"
+#include "tests/support/closed_init_url.h"
+#include "tests/support/fake_service.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,6 @@ RawReply historyReply(const std::string& rows) {
     inner.put("data", rows);
     return FakeService::envelope("0", "", inner.toText());
 }
-
-std::string closedUrl() { return "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/"; }
 
 class ServiceClientTest : public testing::Test {
 protected:
@@ -127,7 +126,7 @@ TEST_F(ServiceClientTest, InitFailingTenTimesReportsTheLastReply) {
 }
 
 TEST_F(ServiceClientTest, InitAgainstNothingReportsTheClientsOwnError) {
-    EXPECT_FALSE(m_client.init(closedUrl(), kServiceAppId));
+    EXPECT_FALSE(m_client.init(test::closedInitUrl(), kServiceAppId));
     EXPECT_EQ(m_client.lastError(), "初始化连接服务器失败！：服务器访问失败! 错误代码：9999");
     EXPECT_GE(m_pump.calls(), 10);  // at least once between and after the attempts
 }
@@ -144,7 +143,7 @@ TEST_F(ServiceClientTest, AbortedInitStopsTrying) {
 
 TEST_F(ServiceClientTest, FailedInitKeepsTheEarlierStartupData) {
     initialise();
-    EXPECT_FALSE(m_client.init(closedUrl(), kServiceAppId));
+    EXPECT_FALSE(m_client.init(test::closedInitUrl(), kServiceAppId));
     EXPECT_EQ(m_client.initInfo().version, "1.6");
     std::vector<std::string> fields;
     m_client.newestDraw(fields);
@@ -328,7 +327,7 @@ TEST_F(ServiceClientTest, ProbeOfAClosedPortSetsItsText) {
     m_service.onCall([](const ServiceRequest& request) {
         JsonObject data;
         data.createEmpty();
-        data.put("newphase", closedUrl());
+        data.put("newphase", test::closedInitUrl());
         return FakeService::encryptedData(data.toText(), request);
     });
     ASSERT_TRUE(m_client.init(m_service.url("/init"), kServiceAppId));

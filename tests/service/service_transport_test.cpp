@@ -3,7 +3,8 @@
 
 #include "platform/clock.h"
 #include "service/request_envelope.h"
-#include "tests/service/fake_service.h"
+#include "tests/support/closed_init_url.h"
+#include "tests/support/fake_service.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CallReplyCase>& instance) { return instance.param.name; });
 
 TEST_F(ServiceTransportTest, UnreachableEndpointFailsWithoutReply) {
-    m_transport.setEndpoint("http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", kServiceAppId);
+    m_transport.setEndpoint(test::closedInitUrl(), kServiceAppId);
     EXPECT_FALSE(m_transport.callWithTexts(m_reply, "init", {}, DataMode::Encrypted));
     expectError("9999", "服务器访问失败!");
 }

@@ -6,14 +6,15 @@
 
 #include "core_fakes.h"
 #include "plan/plan_manager.h"
+#include "tests/support/recording_message_boxes.h"
 
 namespace k3 {
 namespace {
 
-using testing::EventLog;
-using testing::LoggingPlanView;
-using testing::RecordingMainView;
-using testing::ScriptedDrawService;
+using test::EventLog;
+using test::LoggingPlanView;
+using test::RecordingMainView;
+using test::ScriptedDrawService;
 
 const int64_t kNoon = *parseDateTimeAsUtc("2026-12-10 12:00:00") - 8 * 3600;
 constexpr const char* kPlan = "独胆定1码";
@@ -76,7 +77,7 @@ protected:
     LoggingPlanView planBox{log};
     ScriptedDrawService service;
     FakeClock clock{1000, 16, kNoon};
-    RecordingMessageBoxes messages;
+    test::RecordingMessageBoxes messages;
     CountingEventPump events;
     DrawSource source{service, clock};
     MainPresenter presenter;

@@ -14,10 +14,9 @@
 #include "plan/plan_view.h"
 #include "shell/main_view.h"
 #include "shell/splash.h"
-#include "updater/process_starter.h"
 #include "updater/updater_files.h"
 
-namespace k3::testing {
+namespace k3::test {
 
 // Entries such as "period:当前期号：045" or "row:045 1,2,3", in the order they happened.
 using EventLog = std::vector<std::string>;
@@ -149,17 +148,4 @@ public:
     std::map<std::string, std::string> files;
 };
 
-class RecordingProcessStarter final : public ProcessStarter {
-public:
-    std::optional<int> startDetached(const std::string& program,
-                                     const std::vector<std::string>& arguments) override {
-        started.push_back(program);
-        lastArguments = arguments;
-        return 4242;
-    }
-
-    std::vector<std::string> started;
-    std::vector<std::string> lastArguments;
-};
-
-}  // namespace k3::testing
+}  // namespace k3::test

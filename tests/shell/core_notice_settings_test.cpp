@@ -3,12 +3,11 @@
 #include "shell/notice_settings.h"
 
 #include "platform/text.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
 namespace k3 {
@@ -23,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 class NoticeSettingsTest : public ::testing::TestWithParam<NoticeSwitches> {
 protected:
     void SetUp() override { settings.prepareSettings(scratch.path()); }
@@ -41,10 +35,10 @@ TEST_F(NoticeSettingsTest, OffWithoutAFile) { EXPECT_EQ(readNoticeSwitches(setti
 TEST_P(NoticeSettingsTest, ReadBackAsWrittenBesideTheOtherValues) {
     const std::string before = *utf8ToGbk(
         "[另一个计划]\r\n新开奖提醒=1\r\n\r\n[澜星吉林快三平刷独胆计划]\r\n公式期数=2\r\n选择注数=25\r\n");
-    std::ofstream(settings.settingsPath(), std::ios::binary) << before;
+    test::writeBytes(settings.settingsPath(), before);
     ASSERT_TRUE(writeNoticeSwitches(settings, GetParam()));
     EXPECT_EQ(readNoticeSwitches(settings), GetParam());
-    const std::string after = fileBytes(settings.settingsPath());
+    const std::string after = test::fileBytes(settings.settingsPath());
     EXPECT_EQ(after.substr(0, before.size()), before);
     EXPECT_EQ(settings.readSetting(kFormulaPeriodsKey, "3"), "2");
     EXPECT_EQ(settings.readSetting(kBetCountKey, "0"), "25");
@@ -61,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Switches, NoticeSettingsTest,
                                            NoticeSwitches{true, true}, NoticeSwitches{false, false}));
 
 TEST_F(NoticeSettingsTest, AValueOtherThanOneIsOff) {
-    std::ofstream(settings.settingsPath(), std::ios::binary)
-        << *utf8ToGbk("[澜星吉林快三平刷独胆计划]\r\n新开奖提醒=yes\r\n计划结果提醒=1\r\n");
+    test::writeBytes(settings.settingsPath(),
+                     *utf8ToGbk("[澜星吉林快三平刷独胆计划]\r\n新开奖提醒=yes\r\n计划结果提醒=1\r\n"));
     EXPECT_EQ(readNoticeSwitches(settings), (NoticeSwitches{false, true}));
 }
 

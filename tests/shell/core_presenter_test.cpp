@@ -9,7 +9,7 @@
 namespace k3 {
 namespace {
 
-using testing::RecordingMainView;
+using test::RecordingMainView;
 
 struct CurrentDrawCase {
     const char* numbers;

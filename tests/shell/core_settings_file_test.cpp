@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "platform/replacing_file.h"
 #include "platform/text.h"
 #include "shell/profile_text.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace k3 {
@@ -117,16 +117,8 @@ TEST(ProfileTextTest, WritesReadBackAndLeaveTheRestOnRandomFiles) {
     }
 }
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::fileBytes;
+using test::writeBytes;
 
 class SettingsFileTest : public ::testing::Test {
 protected:

@@ -11,6 +11,8 @@
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/drawd_run.h"
+#include "tests/support/recording_message_boxes.h"
+#include "tests/support/recording_process_starter.h"
 #include "tests/support/temp_dir.h"
 #include "updater/updater_launch.h"
 
@@ -20,10 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::closedInitUrl;
 using test::DrawdProcess;
-using testing::FakeSplash;
-using testing::MemoryUpdaterFiles;
-using testing::RecordingMainView;
-using testing::RecordingProcessStarter;
+using test::FakeSplash;
+using test::MemoryUpdaterFiles;
+using test::RecordingMainView;
+using test::RecordingProcessStarter;
 
 constexpr std::string_view kUpdaterImage = "updater image bytes";
 
@@ -58,7 +60,7 @@ protected:
     test::TempDir folder;
     std::unique_ptr<DrawdProcess> drawd;
     SystemClock clock;
-    RecordingMessageBoxes messages{false};
+    test::RecordingMessageBoxes messages{false};
     CountingEventPump events;
     MemoryUpdaterFiles files;
     RecordingProcessStarter processes;
@@ -170,7 +172,7 @@ TEST_F(StartupTest, ANewerVersionAsksAndARefusalStopsTheStart) {
     ASSERT_EQ(messages.questions().size(), 1u);
     EXPECT_EQ(messages.questions().front(), "澜星吉林快三平刷独胆计划已经更新至1.5\r\n点击确定立即更新");
     EXPECT_FALSE(splash.open);
-    EXPECT_TRUE(processes.started.empty());
+    EXPECT_TRUE(processes.started().empty());
     EXPECT_TRUE(planBox.text().empty());
 }
 
@@ -181,10 +183,11 @@ TEST_F(StartupTest, AcceptedUpdateStartsTheUpdaterAndStopsTheStart) {
     makeState({drawd->initUrl(), closedInitUrl()});
     messages.setAnswer(true);
     EXPECT_FALSE(state->startupFacade().prepare(planBox));
-    ASSERT_EQ(processes.started, std::vector<std::string>{state->updaterPath});
+    ASSERT_EQ(processes.started().size(), 1u);
+    EXPECT_EQ(processes.started()[0].program, state->updaterPath);
     EXPECT_EQ(files.files.at(state->updaterPath), kUpdaterImage);
-    ASSERT_EQ(processes.lastArguments.size(), 5u);
-    EXPECT_EQ(processes.lastArguments[2], "1.5");
+    ASSERT_EQ(processes.started()[0].arguments.size(), 5u);
+    EXPECT_EQ(processes.started()[0].arguments[2], "1.5");
 }
 
 TEST_F(StartupTest, ABuildWithoutAnUpdaterNeitherAsksNorWritesOne) {
@@ -195,7 +198,7 @@ TEST_F(StartupTest, ABuildWithoutAnUpdaterNeitherAsksNorWritesOne) {
     messages.setAnswer(true);
     EXPECT_TRUE(state->startupFacade().prepare(planBox));
     EXPECT_TRUE(messages.questions().empty());
-    EXPECT_TRUE(processes.started.empty());
+    EXPECT_TRUE(processes.started().empty());
     EXPECT_FALSE(files.files.contains(state->updaterPath));
 }
 

@@ -1,4 +1,5 @@
 #include "shell/product_profile.h"
+#include "tests/support/recording_message_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ class BetRangeTest : public ::testing::TestWithParam<BetRangeCase> {};
 
 TEST_P(BetRangeTest, DerivesRangeFromPlanName) {
     const BetRangeCase& c = GetParam();
-    RecordingMessageBoxes messages;
+    test::RecordingMessageBoxes messages;
     const ProductProfile profile =
         makeProductProfile("产品", "产品", 2113, c.planName, "1.41", "", false, messages);
     EXPECT_EQ(profile.betPrefix, c.prefix);
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(PlanNames, BetRangeTest,
                                            BetRangeCase{"前三直选10注50", "", 0, 0, true}));
 
 TEST(ProductProfileTest, ThisBuildHasItsIdentityAndNoBetPanel) {
-    RecordingMessageBoxes messages;
+    test::RecordingMessageBoxes messages;
     const ProductProfile profile = thisBuildProfile(messages);
     EXPECT_EQ(profile.productName, "澜星吉林快三平刷独胆计划");
     EXPECT_EQ(profile.programName, profile.productName);
@@ -58,7 +59,7 @@ TEST(ProductProfileTest, ThisBuildHasItsIdentityAndNoBetPanel) {
 }
 
 TEST(ProductProfileTest, ExplicitTitleOnlyWhenAsked) {
-    RecordingMessageBoxes messages;
+    test::RecordingMessageBoxes messages;
     EXPECT_EQ(makeProductProfile("p", "p", 1, "独胆定1码", "1", "标题", true, messages).planTitle, "标题");
     EXPECT_EQ(makeProductProfile("p", "p", 1, "独胆定1码", "1", "标题", false, messages).planTitle,
               "独胆定1码");

@@ -13,12 +13,12 @@ add_executable(shell_window_tests
   window_client_test.cpp
   window_client_under_test.h
   window_proxy.cpp
-  ${CMAKE_SOURCE_DIR}/tests/service/loopback_server.cpp
+  window_scratch_folder.h
   window_statistics_test.cpp
 )
 set_target_properties(shell_window_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(shell_window_tests PRIVATE
-  k3_shell_window Qt6::Test Qt6::Network SQLite::SQLite3 PkgConfig::HTTPLIB k3_test_support k3_common)
+  k3_shell_window Qt6::Test Qt6::Network SQLite::SQLite3 k3_test_support k3_common)
 add_dependencies(shell_window_tests k3drawd)
 foreach(test_class IN LISTS K3_WINDOW_TEST_CLASSES)
   add_test(NAME shell_window.${test_class} COMMAND shell_window_tests ${test_class})

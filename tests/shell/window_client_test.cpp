@@ -12,6 +12,7 @@
 #include "shell/settings_file.h"
 #include "tests/shell/window_client_under_test.h"
 #include "tests/shell/window_proxy.h"
+#include "tests/shell/window_scratch_folder.h"
 #include "tests/shell/window_url_catcher.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/comma_locale.h"
@@ -34,7 +35,6 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -90,15 +90,12 @@ class WindowClientTest final : public QObject {
 
 private slots:
     void init() {
-        m_folder = std::make_unique<QTemporaryDir>();
+        m_folder = std::make_unique<ScratchCurrentFolder>();
         QVERIFY(m_folder->isValid());
-        m_previousDirectory = QDir::currentPath();
-        QDir::setCurrent(m_folder->path());
     }
 
     void cleanup() {
         m_drawd.reset();
-        QDir::setCurrent(m_previousDirectory);
         m_folder.reset();
     }
 
@@ -499,8 +496,7 @@ private:
         return QDir(m_folder->path()).filePath(QStringLiteral("k3drawd.sqlite3"));
     }
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_previousDirectory;
+    std::unique_ptr<ScratchCurrentFolder> m_folder;
     std::unique_ptr<DrawdProcess> m_drawd;
 };
 

@@ -8,6 +8,7 @@
 #include "shell/product_profile.h"
 #include "shell/qt_client.h"
 #include "shell/qt_event_pump.h"
+#include "tests/support/recording_message_boxes.h"
 #include "updater/process_starter.h"
 #include "updater/updater_files.h"
 

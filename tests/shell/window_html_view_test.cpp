@@ -2,8 +2,8 @@
 #include "tests/shell/window_test_registry.h"
 
 #include "shell/qt_html_view.h"
-#include "tests/service/loopback_server.h"
 #include "tests/shell/window_url_catcher.h"
+#include "tests/support/loopback_server.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,7 +24,7 @@ const QString kAdvert = QStringLiteral("http://127.0.0.1:19200/advert");
 class PageServer {
 public:
     PageServer() {
-        httplib::Server& routes = m_server.server();
+        httplib::Server& routes = m_server.routes();
         routes.set_logger([this](const httplib::Request& request, const httplib::Response&) {
             const std::lock_guard lock(m_mutex);
             ++m_requests[request.path];

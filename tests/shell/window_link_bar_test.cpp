@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 #include "shell/qt_main_view.h"
 #include "tests/shell/window_url_catcher.h"
+#include "tests/support/recording_message_boxes.h"
 
 #include <QLabel>
 #include <QTest>

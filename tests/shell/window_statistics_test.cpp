@@ -12,6 +12,7 @@
 #include "shell/statistics_window.h"
 #include "stats/statistics_report.h"
 #include "tests/shell/window_client_under_test.h"
+#include "tests/shell/window_scratch_folder.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
 
@@ -28,7 +29,6 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -63,16 +63,13 @@ class WindowStatisticsTest final : public QObject {
 
 private slots:
     void init() {
-        m_folder = std::make_unique<QTemporaryDir>();
+        m_folder = std::make_unique<ScratchCurrentFolder>();
         QVERIFY(m_folder->isValid());
-        m_previousDirectory = QDir::currentPath();
-        QDir::setCurrent(m_folder->path());
     }
 
     void cleanup() {
         m_client.reset();
         m_drawd.reset();
-        QDir::setCurrent(m_previousDirectory);
         m_folder.reset();
     }
 
@@ -274,8 +271,7 @@ private:
         return window->findChild<QLabel*>(QString::fromUtf8(name));
     }
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_previousDirectory;
+    std::unique_ptr<ScratchCurrentFolder> m_folder;
     std::unique_ptr<DrawdProcess> m_drawd;
     std::unique_ptr<ClientUnderTest> m_client;
 };

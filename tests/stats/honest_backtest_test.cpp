@@ -2,12 +2,12 @@
 // for byte, and the figures count that plan's rows.
 #include "stats/honest_backtest.h"
 
+#include "tests/support/child_process.h"
 #include "tests/support/made_up_draws.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -36,19 +36,9 @@ void writeTable(const std::string& path, const Table& table) {
 
 // What k3replay prints; fails the test when it does not end normally.
 std::string k3replayOutput(const std::vector<std::string>& arguments) {
-    std::string command = std::string("'") + K3REPLAY_PATH + "'";
-    for (const std::string& argument : arguments) command += " '" + argument + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return {};
-    }
-    std::string output;
-    char buffer[4096];
-    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, read);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return output;
+    const test::ProgramRun run = test::runProgram(K3REPLAY_PATH, arguments);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    return run.output;
 }
 
 struct BacktestCase {

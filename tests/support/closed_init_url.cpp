@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 namespace k3::test {
+namespace {
 
-std::string closedInitUrl() {
+int closedPort() {
     // Bind a free port and let it go: nothing listens there afterwards.
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -17,7 +18,11 @@ std::string closedInitUrl() {
     ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(probe);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    return ntohs(address.sin_port);
 }
+
+}  // namespace
+
+std::string closedInitUrl() { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/"; }
 
 }  // namespace k3::test

@@ -1,12 +1,10 @@
 #include "tests/support/drawd_process.h"
 
-#include <unistd.h>
+#include "tests/support/child_process.h"
 
 #include <optional>
 #include <string_view>
 #include <utility>
-
-#include "tests/support/drawd_launch.h"
 
 namespace k3::test {
 namespace {
@@ -47,14 +45,14 @@ std::string DrawdProcess::initUrl() const { return m_port > 0 ? url() + "/" : st
 bool DrawdProcess::start() {
     std::vector<std::string> command{"--listen", "127.0.0.1:" + std::to_string(m_port), "--quiet"};
     command.insert(command.end(), m_arguments.begin(), m_arguments.end());
-    const LaunchedDrawd launched = launchDrawd(command, m_timeZone);
-    m_pid = launched.pid;
-    m_output = launched.output;
-    std::string output;
-    const ReadEnd end =
-        readOutput(m_output, output, [](const std::string& text) { return reportedPort(text).has_value(); });
-    if (end != ReadEnd::Enough) {
-        m_error = "k3drawd did not report its address: " + output;
+    ProgramStart start;
+    if (!m_timeZone.empty()) {
+        start.environment.push_back("TZ=" + m_timeZone);
+    }
+    m_process = std::make_unique<ChildProcess>(K3_DRAWD_PATH, command, start);
+    const std::string& output = m_process->output();
+    if (!m_process->readUntil([&output] { return reportedPort(output).has_value(); })) {
+        m_error = "k3drawd did not report its address: " + output + m_process->errors();
         stop(SIGKILL);
         return false;
     }
@@ -63,17 +61,16 @@ bool DrawdProcess::start() {
     return true;
 }
 
+bool DrawdProcess::isRunning() const { return m_process != nullptr; }
+
 bool DrawdProcess::restart() { return !isRunning() && start(); }
 
 int DrawdProcess::stop(int signal) {
-    if (m_pid <= 0) {
+    if (!m_process) {
         return -1;
     }
-    ::kill(m_pid, signal);
-    const int status = waitForExit(m_pid);
-    ::close(m_output);
-    m_pid = -1;
-    m_output = -1;
+    const int status = m_process->stop(signal);
+    m_process.reset();
     return status;
 }
 

@@ -4,13 +4,14 @@
 // stopped with SIGTERM when the object goes.
 #pragma once
 
-#include <sys/types.h>
-
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace k3::test {
+
+class ChildProcess;
 
 // How k3drawd is started besides its own arguments.
 struct DrawdStart {
@@ -27,7 +28,7 @@ public:
     DrawdProcess(const DrawdProcess&) = delete;
     DrawdProcess& operator=(const DrawdProcess&) = delete;
 
-    bool isRunning() const { return m_pid > 0; }
+    bool isRunning() const;
     const std::string& error() const { return m_error; }
     // The port it listens on, once it has reported it; 0 before.
     int port() const { return m_port; }
@@ -49,8 +50,7 @@ private:
     std::vector<std::string> m_arguments;
     std::string m_timeZone;
     int m_port = 0;
-    pid_t m_pid = -1;
-    int m_output = -1;
+    std::unique_ptr<ChildProcess> m_process;  // while it runs
     std::string m_error;
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace k3::testing {
+namespace k3::test {
 
 // Answers each call from what the test set up and counts the calls.
 class ScriptedDrawService final : public DrawService {
@@ -52,4 +52,4 @@ public:
     std::vector<int32_t> requestedCounts;
 };
 
-}  // namespace k3::testing
+}  // namespace k3::test

@@ -1,16 +1,17 @@
 // k3replay run as a process, on the small history file kept with the tests.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+namespace k3 {
 namespace {
 
 const std::filesystem::path kDataDir = K3_TEST_DATA_DIR;
@@ -18,64 +19,28 @@ const std::string kHistory = (kDataDir / "history_small.txt").string();
 const std::string kEmptyPlanBox =
     "\r\n\r\n当前计划统计：总计0期，中0期，挂0期，中奖率为0%\r\n彩票有风险，投注需谨慎！";
 
-std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-}
-
 void printArguments(const std::vector<std::string>& arguments, std::ostream* out) {
     for (const std::string& argument : arguments) {
         *out << argument << ' ';
     }
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 class K3ReplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("k3replay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    // Runs k3replay with the arguments (quoted here) and, when given, a file on standard input.
-    ToolRun run(const std::vector<std::string>& arguments, const std::string& input = {}) {
-        std::string command = quoted(K3REPLAY_PATH);
-        for (const std::string& argument : arguments) {
-            command += " " + quoted(argument);
-        }
-        if (!input.empty()) {
-            command += " < " + quoted(input);
-        }
-        command += " > " + quoted((m_dir / "out").string()) + " 2> " + quoted((m_dir / "err").string());
-        const int status = std::system(command.c_str());
-        ToolRun result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readBytes(m_dir / "out");
-        result.err = readBytes(m_dir / "err");
-        return result;
+    // Runs k3replay with the arguments and, when given, a file on standard input.
+    test::ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = {}) {
+        test::ProgramStart start;
+        start.input = input;
+        return test::runProgram(K3REPLAY_PATH, arguments, start);
     }
 
     std::string file(const std::string& name, const std::string& bytes) {
-        const std::filesystem::path path = m_dir / name;
-        writeBytes(path, bytes);
-        return path.string();
+        const std::string path = m_dir.file(name);
+        test::writeBytes(path, bytes);
+        return path;
     }
 
-    std::filesystem::path m_dir;
+    test::TempDir m_dir;
 };
 
 struct GoldenCase {
@@ -90,11 +55,11 @@ class K3ReplayGolden : public K3ReplayTest, public ::testing::WithParamInterface
 TEST_P(K3ReplayGolden, PrintsThePlanBoxByteForByteOnEveryRun) {
     std::vector<std::string> arguments = GetParam().arguments;
     arguments.push_back(kHistory);
-    const ToolRun first = run(arguments);
-    EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.err, "");
-    EXPECT_EQ(first.out, readBytes(kDataDir / GetParam().expected));
-    EXPECT_EQ(run(arguments).out, first.out);
+    const test::ProgramRun first = run(arguments);
+    EXPECT_EQ(first.exitStatus, 0) << first.errors;
+    EXPECT_EQ(first.errors, "");
+    EXPECT_EQ(first.output, test::fileBytes(kDataDir / GetParam().expected));
+    EXPECT_EQ(run(arguments).output, first.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,42 +71,42 @@ INSTANTIATE_TEST_SUITE_P(
                                  "history_small_position_codes.expected"}));
 
 TEST_F(K3ReplayTest, StandardInputReadsLikeAFile) {
-    const ToolRun fromFile = run({"--ticks", "1000,7", "--live", "3", kHistory});
-    const ToolRun fromInput = run({"--ticks", "1000,7", "--live", "3", "-"}, kHistory);
-    EXPECT_EQ(fromInput.status, 0) << fromInput.err;
-    EXPECT_EQ(fromInput.out, fromFile.out);
+    const test::ProgramRun fromFile = run({"--ticks", "1000,7", "--live", "3", kHistory});
+    const test::ProgramRun fromInput = run({"--ticks", "1000,7", "--live", "3", "-"}, kHistory);
+    EXPECT_EQ(fromInput.exitStatus, 0) << fromInput.errors;
+    EXPECT_EQ(fromInput.output, fromFile.output);
 }
 
 TEST_F(K3ReplayTest, LineEndsAndBlankLinesDoNotChangeTheReplay) {
     std::string messy;
-    std::istringstream lines(readBytes(kHistory));
+    std::istringstream lines(test::fileBytes(kHistory));
     for (std::string line; std::getline(lines, line);) {
         messy += line + "\r\n\r\n  \n";
     }
-    const ToolRun clean = run({"--ticks", "1000,7", "--live", "5", kHistory});
-    const ToolRun crlf = run({"--ticks", "1000,7", "--live", "5", file("messy.txt", messy)});
-    EXPECT_EQ(crlf.status, 0) << crlf.err;
-    EXPECT_EQ(crlf.out, clean.out);
+    const test::ProgramRun clean = run({"--ticks", "1000,7", "--live", "5", kHistory});
+    const test::ProgramRun crlf = run({"--ticks", "1000,7", "--live", "5", file("messy.txt", messy)});
+    EXPECT_EQ(crlf.exitStatus, 0) << crlf.errors;
+    EXPECT_EQ(crlf.output, clean.output);
 }
 
 TEST_F(K3ReplayTest, DrawsWithoutNumbersOrSeedsChangeNoPlan) {
     const std::string path =
         file("fields.txt", "x|+|20261210003\nx|+|20261210002|+||+|1,2\n|+||+||+||+|abc\n\n");
-    const ToolRun result = run({"--live", "1", path});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, kEmptyPlanBox);
+    const test::ProgramRun result = run({"--live", "1", path});
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(result.output, kEmptyPlanBox);
 }
 
 TEST_F(K3ReplayTest, AnEmptyFileGivesAnEmptyPlan) {
-    const ToolRun result = run({"--live", "3", file("empty.txt", "")});
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, kEmptyPlanBox);
+    const test::ProgramRun result = run({"--live", "3", file("empty.txt", "")});
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(result.output, kEmptyPlanBox);
 }
 
 TEST_F(K3ReplayTest, HelpPrintsTheUsage) {
-    const ToolRun result = run({"--help"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.out.starts_with("Usage: k3replay [--plan SPEC]")) << result.out;
+    const test::ProgramRun result = run({"--help"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(result.output.starts_with("Usage: k3replay [--plan SPEC]")) << result.output;
 }
 
 struct ErrorCase {
@@ -160,10 +125,10 @@ TEST_P(K3ReplayError, ExitsWithStatusTwoAndAMessage) {
             argument = file("gbk.txt", "x|+|20261210001|+|\xBF\xAA\xBD\xB1|+|1,2,3|+|5\n");
         }
     }
-    const ToolRun result = run(arguments);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    const test::ProgramRun result = run(arguments);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_NE(result.errors.find(GetParam().message), std::string::npos) << result.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,3 +143,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{{}, "FILE is required"}));
 
 }  // namespace
+}  // namespace k3

@@ -1,14 +1,10 @@
-// k3replay's command line and history file, read without running the tool.
-#include "draws/history_file.h"
+// k3replay's command line, read without running the tool.
 #include "tools/k3replay/replay_options.h"
 
 #include "k3/version.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -100,70 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArguments{{"f", "--plan"}, "--plan: 1 required TEXT missing"},
                       BadArguments{{"--honest=yes", "f"}, "disallowed flag override"},
                       BadArguments{{"a", "b"}, "not expected: b"}));
-
-TEST(DrawTable, LinesFieldsAndLineEnds) {
-    const DrawTable table = parseDrawTable(
-        "e1|+|20261210003|+|2026-12-10 08:30:00|+|1,2,3|+|77\r\n"
-        "\r\n"
-        "   \n"
-        "e2|+|20261210002|+||+|4,5,6\n"
-        "e3|+|20261210001|+|t|+|1,1,1|+|x9|+|more|+|fields");
-    const DrawTable expected = {{"e1", "20261210003", "2026-12-10 08:30:00", "1,2,3", "77"},
-                                {"e2", "20261210002", "", "4,5,6"},
-                                {"e3", "20261210001", "t", "1,1,1", "x9", "more", "fields"}};
-    EXPECT_EQ(table, expected);
-}
-
-TEST(DrawTable, EmptyTextHasNoRows) {
-    EXPECT_TRUE(parseDrawTable("").empty());
-    EXPECT_TRUE(parseDrawTable("\r\n\n\r\n").empty());
-}
-
-class HistoryFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_path = std::filesystem::temp_directory_path() /
-                 ("k3replay_input_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    }
-    void TearDown() override { std::filesystem::remove(m_path); }
-
-    void write(const std::string& bytes) {
-        std::ofstream file(m_path, std::ios::binary);
-        file << bytes;
-    }
-
-    std::filesystem::path m_path;
-};
-
-TEST_F(HistoryFileTest, ReadsTheRowsAndDropsAByteOrderMark) {
-    write(
-        "\xEF\xBB\xBF"
-        "a|+|20261210001|+|t|+|1,2,3|+|5\n");
-    const HistoryFile history = readHistoryFile(m_path.string());
-    ASSERT_TRUE(history.table) << history.error;
-    EXPECT_EQ(*history.table, (DrawTable{{"a", "20261210001", "t", "1,2,3", "5"}}));
-}
-
-TEST_F(HistoryFileTest, RefusesTextThatIsNotUtf8) {
-    write("a|+|20261210001|+|\xBF\xAA|+|1,2,3|+|5\n");
-    const HistoryFile history = readHistoryFile(m_path.string());
-    EXPECT_FALSE(history.table);
-    EXPECT_NE(history.error.find("is not UTF-8"), std::string::npos) << history.error;
-}
-
-TEST_F(HistoryFileTest, ReportsAMissingFile) {
-    const HistoryFile history = readHistoryFile(m_path.string());
-    EXPECT_FALSE(history.table);
-    EXPECT_NE(history.error.find("cannot open " + m_path.string()), std::string::npos) << history.error;
-}
-
-TEST_F(HistoryFileTest, ReportsADirectory) {
-    std::filesystem::create_directory(m_path);
-    const HistoryFile history = readHistoryFile(m_path.string());
-    EXPECT_FALSE(history.table);
-    EXPECT_FALSE(history.error.empty());
-}
 
 }  // namespace
 }  // namespace k3

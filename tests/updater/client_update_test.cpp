@@ -18,7 +18,9 @@
 #include "platform/message_box.h"
 #include "service/service_client.h"
 #include "tests/support/drawd_process.h"
-#include "tests/updater/test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/recording_message_boxes.h"
+#include "tests/support/temp_dir.h"
 #include "tests/updater/updater_process.h"
 #include "updater/embedded_updater.h"
 #include "updater/update_check.h"
@@ -89,9 +91,9 @@ protected:
         std::filesystem::copy_file(K3_CLIENT_PROGRAM, m_program);
         ::chmod(m_program.c_str(), 0755);
         ::chmod(m_folder.path().c_str(), 0755);
-        m_oldBytes = test::readFile(m_program);
+        m_oldBytes = test::fileBytes(m_program);
         m_newBytes = m_oldBytes + "\n# version 1.5\n";  // still the client, and told apart
-        test::writeFile(m_service.file("k3-1.5.bin"), m_newBytes);
+        test::writeBytes(m_service.file("k3-1.5.bin"), m_newBytes);
     }
 
     void TearDown() override {
@@ -124,12 +126,11 @@ protected:
 
     test::TempDir m_folder;
     test::TempDir m_service;
-    test::TempDir m_outputs;
     std::string m_program = m_folder.file(product);
     std::string m_updater = updaterPathIn(m_folder.path().string());
     std::string m_oldBytes;
     std::string m_newBytes;
-    RecordingMessageBoxes m_messages{true};
+    test::RecordingMessageBoxes m_messages{true};
     CountingEventPump m_events;
     DiskUpdaterFiles m_files;
     int m_splashCloses = 0;
@@ -139,7 +140,7 @@ TEST_F(ClientUpdate, OkReplacesTheProgramWhichThenDeletesTheUpdater) {
     test::DrawdProcess drawd(offeringArguments(m_service, m_service.file("k3-1.5.bin")));
     const std::string initUrl = drawd.initUrl();
     ASSERT_FALSE(initUrl.empty()) << drawd.error();
-    test::ChildProcessStarter processes(m_outputs.path().string(), false);
+    test::ChildProcessStarter processes(false);
     // The new program, started by the updater, finds the same service and waits at its question.
     ::setenv("K3_INIT_URL", initUrl.c_str(), 1);
 
@@ -155,11 +156,11 @@ TEST_F(ClientUpdate, OkReplacesTheProgramWhichThenDeletesTheUpdater) {
     EXPECT_EQ(updater.arguments[4], product);
 
     EXPECT_EQ(updater.process->waitForExit(limit), std::optional<int>(0))
-        << test::readFile(updater.outputFile);
-    EXPECT_TRUE(test::readFile(m_program) == m_newBytes) << "the program file was not replaced";
+        << test::writtenBy(*updater.process);
+    EXPECT_TRUE(test::fileBytes(m_program) == m_newBytes) << "the program file was not replaced";
     EXPECT_EQ(test::fileMode(m_program), 0755u);
     // The updater started the new program, whose start removes the leftover updater.
-    EXPECT_TRUE(waitUntilGone(m_updater)) << test::readFile(updater.outputFile);
+    EXPECT_TRUE(waitUntilGone(m_updater)) << test::writtenBy(*updater.process);
     EXPECT_FALSE(childrenRunning(m_program).empty());
 }
 
@@ -167,7 +168,7 @@ TEST_F(ClientUpdate, AFailedDownloadLeavesTheProgramIntact) {
     test::DrawdProcess drawd(offeringArguments(m_service, m_service.file("k3-1.5.bin")));
     const std::string initUrl = drawd.initUrl();
     ASSERT_FALSE(initUrl.empty()) << drawd.error();
-    test::ChildProcessStarter processes(m_outputs.path().string(), false);
+    test::ChildProcessStarter processes(false);
     // The service goes away between the start-up data and the download.
     const std::string downloadUrl = [&] {
         SystemClock clock;
@@ -182,10 +183,10 @@ TEST_F(ClientUpdate, AFailedDownloadLeavesTheProgramIntact) {
     ASSERT_EQ(processes.started().size(), 1u);
     auto& updater = processes.started()[0];
 
-    EXPECT_TRUE(test::waitForFileText(updater.outputFile, downloadFailedPrefix, limit))
-        << test::readFile(updater.outputFile);
-    updater.process->terminate();  // its message box waits for a click
-    EXPECT_TRUE(test::readFile(m_program) == m_oldBytes) << "the program file changed";
+    EXPECT_TRUE(test::waitForText(*updater.process, downloadFailedPrefix, limit))
+        << test::writtenBy(*updater.process);
+    updater.process->stop(SIGKILL);  // its message box waits for a click
+    EXPECT_TRUE(test::fileBytes(m_program) == m_oldBytes) << "the program file changed";
     EXPECT_EQ(test::folderEntries(m_folder.path()), (std::vector<std::string>{"更新器", product}));
 }
 
@@ -195,17 +196,17 @@ TEST_F(ClientUpdate, AFolderTheUpdaterMayNotWriteKeepsTheProgramAndSaysSo) {
     ASSERT_FALSE(initUrl.empty()) << drawd.error();
     // An updater left from before (its delete failed) is started as it is; the folder is
     // read-only for the user the updater runs as.
-    test::writeFile(m_updater, std::string(embeddedUpdaterImage()), 0755);
+    test::writeBytes(m_updater, std::string(embeddedUpdaterImage()), 0755);
     ::chmod(m_folder.path().c_str(), 0555);
-    test::ChildProcessStarter processes(m_outputs.path().string(), true);
+    test::ChildProcessStarter processes(true);
 
     EXPECT_EQ(checkAgainst(initUrl, processes), UpdateOutcome::Accepted);
     ASSERT_EQ(processes.started().size(), 1u);
     auto& updater = processes.started()[0];
-    EXPECT_TRUE(test::waitForFileText(updater.outputFile, replaceFailedMessage, limit))
-        << test::readFile(updater.outputFile);
-    updater.process->terminate();
-    EXPECT_TRUE(test::readFile(m_program) == m_oldBytes) << "the program file changed";
+    EXPECT_TRUE(test::waitForText(*updater.process, replaceFailedMessage, limit))
+        << test::writtenBy(*updater.process);
+    updater.process->stop(SIGKILL);
+    EXPECT_TRUE(test::fileBytes(m_program) == m_oldBytes) << "the program file changed";
     EXPECT_EQ(test::folderEntries(m_folder.path()), (std::vector<std::string>{"更新器", product}));
 }
 

@@ -1,35 +1,15 @@
-// Test doubles for the self-update's seams: files that can refuse, a process starter that only
-// records, and a window stand-in that logs the order of splash, event pump and question.
+// Test doubles for the self-update's seams: files that can refuse and a window stand-in that logs
+// the order of splash, event pump and question.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
-#include "updater/process_starter.h"
 #include "updater/updater_files.h"
 
 namespace k3::test {
-
-struct StartedProcess {
-    std::string program;
-    std::vector<std::string> arguments;
-};
-
-class RecordingProcessStarter final : public ProcessStarter {
-public:
-    std::optional<int> startDetached(const std::string& program,
-                                     const std::vector<std::string>& arguments) override {
-        m_started.push_back({program, arguments});
-        return 4242;
-    }
-    const std::vector<StartedProcess>& started() const { return m_started; }
-
-private:
-    std::vector<StartedProcess> m_started;
-};
 
 // Files that exist only in name and whose writes and deletes fail.
 class RefusingFiles final : public UpdaterFiles {

@@ -11,7 +11,8 @@
 
 #include <filesystem>
 
-#include "tests/updater/test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace k3 {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(ParentProgramWaitTest, ReturnsOnlyOnceTheParentRunningTheProgramHasEnded)
 TEST_F(ParentProgramWaitTest, DoesNotWaitForAParentThatRunsAnotherProgram) {
     test::TempDir dir;
     const std::string other = dir.file("other program");
-    test::writeFile(other, "#!/bin/sh\n", 0755);
+    test::writeBytes(other, "#!/bin/sh\n", 0755);
     start(other, false);
     EXPECT_EQ(report(), 'a');
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/recording_process_starter.h"
+#include "tests/support/temp_dir.h"
 #include "tests/updater/fake_updater_parts.h"
-#include "tests/updater/test_support.h"
 
 namespace k3 {
 namespace {
@@ -94,7 +96,7 @@ TEST_F(CheckUpdate, OkWritesTheUpdaterAndStartsItWithTheFiveValues) {
     EXPECT_EQ(checkUpdate(context(m_disk, window), "1.5", url), UpdateOutcome::Accepted);
 
     const std::string updater = m_dir.file("更新器");
-    EXPECT_EQ(test::readFile(updater), image);
+    EXPECT_EQ(test::fileBytes(updater), image);
     EXPECT_EQ(test::fileMode(updater) & 0111, 0111u);
     ASSERT_EQ(m_processes.started().size(), 1u);
     EXPECT_EQ(m_processes.started()[0].program, updater);
@@ -105,10 +107,10 @@ TEST_F(CheckUpdate, OkWritesTheUpdaterAndStartsItWithTheFiveValues) {
 
 TEST_F(CheckUpdate, OkStartsALeftoverUpdaterAsItIs) {
     const std::string updater = m_dir.file("更新器");
-    test::writeFile(updater, "older updater", 0755);
+    test::writeBytes(updater, "older updater", 0755);
     test::WindowLog window(true);
     EXPECT_EQ(checkUpdate(context(m_disk, window), "2.0", "http://h/new"), UpdateOutcome::Accepted);
-    EXPECT_EQ(test::readFile(updater), "older updater");
+    EXPECT_EQ(test::fileBytes(updater), "older updater");
     ASSERT_EQ(m_processes.started().size(), 1u);
     EXPECT_EQ(m_processes.started()[0].program, updater);
 }

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/closed_init_url.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/recording_process_starter.h"
+#include "tests/support/temp_dir.h"
+#include "tests/updater/download_routes.h"
 #include "tests/updater/fake_updater_parts.h"
-#include "tests/updater/test_support.h"
 
 namespace k3 {
 namespace {
@@ -18,7 +23,7 @@ const std::string oldProgram = "#!/bin/sh\necho old version\n";
 class RecordingExitWait final : public ProgramExitWait {
 public:
     explicit RecordingExitWait(std::string programPath) : m_programPath(std::move(programPath)) {}
-    void waitForExit() override { m_seen.push_back(test::readFile(m_programPath)); }
+    void waitForExit() override { m_seen.push_back(test::fileBytes(m_programPath)); }
     const std::vector<std::string>& seen() const { return m_seen; }
 
 private:
@@ -30,7 +35,12 @@ class UpdateJobTest : public testing::Test {
 protected:
     void SetUp() override {
         test::addDownloadRoutes(m_server.routes(), m_newProgram);
-        test::writeFile(m_program, oldProgram, 0750);
+        m_server.routes().Get("/counted", [this](const httplib::Request&, httplib::Response& response) {
+            ++m_downloads;
+            response.set_content(m_newProgram, "application/octet-stream");
+        });
+        m_server.start();
+        test::writeBytes(m_program, oldProgram, 0750);
     }
 
     UpdateReport runWith(const std::string& url, const std::string& directory) {
@@ -40,6 +50,7 @@ protected:
     }
 
     std::string m_newProgram = "#!/bin/sh\necho new version\n" + std::string(100000, '#');
+    std::atomic<int> m_downloads{0};  // of /counted
     test::LoopbackServer m_server;
     test::TempDir m_dir;
     std::string m_program = m_dir.file(programName);
@@ -51,10 +62,10 @@ protected:
 
 TEST_F(UpdateJobTest, ACompleteDownloadReplacesTheProgramKeepsItsModeAndStartsIt) {
     for (const char* route : {"/good", "/moved"}) {
-        test::writeFile(m_program, oldProgram, 0750);
+        test::writeBytes(m_program, oldProgram, 0750);
         const UpdateReport report = runWith(m_server.url(route), m_dir.path().string());
         EXPECT_TRUE(report.succeeded) << route << ": " << report.message;
-        EXPECT_EQ(test::readFile(m_program), m_newProgram) << route;
+        EXPECT_EQ(test::fileBytes(m_program), m_newProgram) << route;
         EXPECT_EQ(test::fileMode(m_program), 0750u) << route;
     }
     EXPECT_EQ(m_lastReceived, static_cast<int64_t>(m_newProgram.size()));
@@ -69,7 +80,7 @@ TEST_F(UpdateJobTest, ACompleteDownloadReplacesTheProgramKeepsItsModeAndStartsIt
 TEST_F(UpdateJobTest, AMissingProgramFileIsCreatedExecutable) {
     std::filesystem::remove(m_program);
     EXPECT_TRUE(runWith(m_server.url("/good"), m_dir.path().string()).succeeded);
-    EXPECT_EQ(test::readFile(m_program), m_newProgram);
+    EXPECT_EQ(test::fileBytes(m_program), m_newProgram);
     EXPECT_EQ(test::fileMode(m_program), 0755u);
 }
 
@@ -87,7 +98,7 @@ TEST_P(FailedDownload, LeavesTheProgramIntactAndSaysWhy) {
     EXPECT_FALSE(report.succeeded);
     EXPECT_TRUE(report.message.starts_with(std::string(downloadFailedPrefix) + GetParam().problem))
         << report.message;
-    EXPECT_EQ(test::readFile(m_program), oldProgram);
+    EXPECT_EQ(test::fileBytes(m_program), oldProgram);
     EXPECT_EQ(test::fileMode(m_program), 0750u);
     EXPECT_EQ(test::folderEntries(m_dir.path()), std::vector<std::string>{programName});
     EXPECT_TRUE(m_wait.seen().empty());
@@ -103,14 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Routes, FailedDownload,
 
 TEST_F(UpdateJobTest, ANetworkFailureLeavesTheProgramIntact) {
     // A port that was just free: nothing listens there.
-    const std::string url = [] {
-        test::LoopbackServer gone;
-        return gone.url("/good");
-    }();
+    const std::string url = test::closedInitUrl() + "good";
     const UpdateReport report = runWith(url, m_dir.path().string());
     EXPECT_FALSE(report.succeeded);
     EXPECT_TRUE(report.message.starts_with(downloadFailedPrefix)) << report.message;
-    EXPECT_EQ(test::readFile(m_program), oldProgram);
+    EXPECT_EQ(test::fileBytes(m_program), oldProgram);
 }
 
 TEST_F(UpdateJobTest, ACancelledDownloadLeavesTheProgramIntact) {
@@ -125,21 +133,16 @@ TEST_F(UpdateJobTest, AProgramThatCannotBeReplacedGivesTheReplaceMessage) {
     // A non-empty folder under the program's name cannot be renamed over, not even by root.
     std::filesystem::remove(m_program);
     std::filesystem::create_directory(m_program);
-    test::writeFile(m_program + "/inside", "kept");
+    test::writeBytes(m_program + "/inside", "kept");
     const UpdateReport report = runWith(m_server.url("/good"), m_dir.path().string());
     EXPECT_FALSE(report.succeeded);
     EXPECT_EQ(report.message, replaceFailedMessage);
-    EXPECT_EQ(test::readFile(m_program + "/inside"), "kept");
+    EXPECT_EQ(test::fileBytes(m_program + "/inside"), "kept");
     EXPECT_EQ(test::folderEntries(m_dir.path()), std::vector<std::string>{programName});
     EXPECT_TRUE(m_processes.started().empty());
 }
 
 TEST_F(UpdateJobTest, AFolderThatTakesNoNewFileGivesTheReplaceMessageBeforeDownloading) {
-    std::atomic<int> downloads{0};
-    m_server.routes().Get("/counted", [&](const httplib::Request&, httplib::Response& response) {
-        ++downloads;
-        response.set_content(m_newProgram, "application/octet-stream");
-    });
     if (::geteuid() == 0) {
         // Root writes into read-only folders; a folder that is not there refuses root too.
         const UpdateReport report = runWith(m_server.url("/counted"), m_dir.file("gone"));
@@ -149,9 +152,9 @@ TEST_F(UpdateJobTest, AFolderThatTakesNoNewFileGivesTheReplaceMessageBeforeDownl
                                      std::filesystem::perm_options::remove);
         const UpdateReport report = runWith(m_server.url("/counted"), m_dir.path().string());
         EXPECT_EQ(report.message, replaceFailedMessage);
-        EXPECT_EQ(test::readFile(m_program), oldProgram);
+        EXPECT_EQ(test::fileBytes(m_program), oldProgram);
     }
-    EXPECT_EQ(downloads.load(), 0);
+    EXPECT_EQ(m_downloads.load(), 0);
     EXPECT_TRUE(m_processes.started().empty());
 }
 

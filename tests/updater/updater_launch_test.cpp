@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/recording_process_starter.h"
+#include "tests/support/temp_dir.h"
 #include "tests/updater/fake_updater_parts.h"
-#include "tests/updater/test_support.h"
 
 namespace k3 {
 namespace {
@@ -24,7 +26,7 @@ TEST(UpdaterLaunch, ArgumentsAreFiveSeparateValuesInOrder) {
 TEST(UpdaterLaunch, ALeftoverUpdaterIsDeletedAndAMissingOneIsFine) {
     test::TempDir dir;
     const std::string updater = updaterPathIn(dir.path().string());
-    test::writeFile(updater, "old", 0755);
+    test::writeBytes(updater, "old", 0755);
     DiskUpdaterFiles files;
     removeLeftoverUpdater(updater, files);
     EXPECT_FALSE(files.exists(updater));
@@ -54,15 +56,15 @@ TEST_F(UpdaterWriter, WritesTheBytesUnchangedAndExecutableWhateverTheUmask) {
     const bool written = m_files.writeExecutable(path, bytes);
     ::umask(previous);
     ASSERT_TRUE(written);
-    EXPECT_EQ(test::readFile(path), bytes);
+    EXPECT_EQ(test::fileBytes(path), bytes);
     EXPECT_EQ(test::fileMode(path), 0755u);
 }
 
 TEST_F(UpdaterWriter, NeverWritesOverAnExistingFile) {
     const std::string path = m_dir.file("更新器");
-    test::writeFile(path, "someone else's", 0644);
+    test::writeBytes(path, "someone else's", 0644);
     EXPECT_FALSE(m_files.writeExecutable(path, "new bytes"));
-    EXPECT_EQ(test::readFile(path), "someone else's");
+    EXPECT_EQ(test::fileBytes(path), "someone else's");
     EXPECT_EQ(test::fileMode(path), 0644u);
 }
 
@@ -77,10 +79,10 @@ TEST_F(UpdaterWriter, RunUpdaterReportsAFolderThatIsNotThere) {
 class SpawnStarter : public testing::Test {
 protected:
     void SetUp() override {
-        test::writeFile(m_script,
-                        "#!/bin/sh\n"
-                        "for value in \"$@\"; do printf '[%s]\\n' \"$value\"; done > \"$0.args\"\n",
-                        0755);
+        test::writeBytes(m_script,
+                         "#!/bin/sh\n"
+                         "for value in \"$@\"; do printf '[%s]\\n' \"$value\"; done > \"$0.args\"\n",
+                         0755);
     }
 
     int waitFor(int pid) {
@@ -110,7 +112,7 @@ TEST_F(SpawnStarter, PassesEveryArgumentAsOneValueWithoutAShell) {
     for (const std::string& value : arguments) {
         expected += "[" + value + "]\n";
     }
-    EXPECT_EQ(test::readFile(m_script + ".args"), expected);
+    EXPECT_EQ(test::fileBytes(m_script + ".args"), expected);
     EXPECT_FALSE(std::filesystem::exists(marker));
 }
 

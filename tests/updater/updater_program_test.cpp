@@ -8,7 +8,10 @@
 
 #include <filesystem>
 
-#include "tests/updater/test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temp_dir.h"
+#include "tests/updater/download_routes.h"
 #include "tests/updater/updater_process.h"
 #include "updater/update_job.h"
 
@@ -29,30 +32,30 @@ protected:
     void SetUp() override {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // the updater opens a window
         test::addDownloadRoutes(m_server.routes(), newProgram);
+        m_server.start();
         std::filesystem::copy_file(K3_UPDATER_PROGRAM, m_updater);
-        test::writeFile(m_program, oldProgram, 0755);
+        test::writeBytes(m_program, oldProgram, 0755);
         ::chmod(m_dir.path().c_str(), 0755);
     }
 
     std::unique_ptr<test::ChildProcess> startUpdater(const std::string& route, bool unprivileged = false) {
+        test::ProgramStart start;
+        start.unprivileged = unprivileged;
         return std::make_unique<test::ChildProcess>(
             m_updater, std::vector<std::string>{programName, "1.41", "1.5", m_server.url(route), programName},
-            m_errors.file("stderr.txt"), unprivileged);
+            start);
     }
-
-    std::string errors() const { return test::readFile(m_errors.file("stderr.txt")); }
 
     test::LoopbackServer m_server;
     test::TempDir m_dir;
-    test::TempDir m_errors;
     std::string m_updater = m_dir.file("更新器");
     std::string m_program = m_dir.file(programName);
 };
 
 TEST_F(UpdaterProgram, ReplacesTheProgramAndStartsTheNewVersion) {
     auto updater = startUpdater("/good");
-    EXPECT_EQ(updater->waitForExit(limit), std::optional<int>(0)) << errors();
-    EXPECT_EQ(test::readFile(m_program), newProgram);
+    EXPECT_EQ(updater->waitForExit(limit), std::optional<int>(0)) << test::writtenBy(*updater);
+    EXPECT_EQ(test::fileBytes(m_program), newProgram);
     EXPECT_EQ(test::fileMode(m_program), 0755u);
     EXPECT_TRUE(test::waitForFileText(m_dir.file("ran.txt"), "new " + m_program, limit));
     EXPECT_EQ(test::folderEntries(m_dir.path()),
@@ -63,9 +66,9 @@ class UpdaterProgramFailure : public UpdaterProgram, public testing::WithParamIn
 
 TEST_P(UpdaterProgramFailure, LeavesTheProgramIntactAndSaysWhy) {
     auto updater = startUpdater(GetParam());
-    EXPECT_TRUE(test::waitForFileText(m_errors.file("stderr.txt"), downloadFailedPrefix, limit)) << errors();
-    updater->terminate();  // the message box waits for a click nobody gives
-    EXPECT_EQ(test::readFile(m_program), oldProgram);
+    EXPECT_TRUE(test::waitForText(*updater, downloadFailedPrefix, limit)) << test::writtenBy(*updater);
+    updater->stop(SIGKILL);  // the message box waits for a click nobody gives
+    EXPECT_EQ(test::fileBytes(m_program), oldProgram);
     EXPECT_EQ(test::folderEntries(m_dir.path()), (std::vector<std::string>{"更新器", programName}));
 }
 
@@ -75,18 +78,17 @@ INSTANTIATE_TEST_SUITE_P(Downloads, UpdaterProgramFailure,
 TEST_F(UpdaterProgram, AReadOnlyFolderGivesTheReplaceMessageAndKeepsTheProgram) {
     ::chmod(m_dir.path().c_str(), 0555);
     auto updater = startUpdater("/good", true);
-    EXPECT_TRUE(test::waitForFileText(m_errors.file("stderr.txt"), replaceFailedMessage, limit)) << errors();
-    updater->terminate();
-    EXPECT_EQ(test::readFile(m_program), oldProgram);
+    EXPECT_TRUE(test::waitForText(*updater, replaceFailedMessage, limit)) << test::writtenBy(*updater);
+    updater->stop(SIGKILL);
+    EXPECT_EQ(test::fileBytes(m_program), oldProgram);
     EXPECT_EQ(test::folderEntries(m_dir.path()), (std::vector<std::string>{"更新器", programName}));
 }
 
 TEST_F(UpdaterProgram, RefusesAProgramPathOutsideItsFolder) {
     auto updater = std::make_unique<test::ChildProcess>(
-        m_updater, std::vector<std::string>{programName, "1.41", "1.5", m_server.url("/good"), "../victim"},
-        m_errors.file("stderr.txt"));
-    EXPECT_TRUE(test::waitForFileText(m_errors.file("stderr.txt"), "更新参数不正确", limit)) << errors();
-    updater->terminate();
+        m_updater, std::vector<std::string>{programName, "1.41", "1.5", m_server.url("/good"), "../victim"});
+    EXPECT_TRUE(test::waitForText(*updater, "更新参数不正确", limit)) << test::writtenBy(*updater);
+    updater->stop(SIGKILL);
     EXPECT_FALSE(std::filesystem::exists(m_dir.path().parent_path() / "victim"));
 }
 

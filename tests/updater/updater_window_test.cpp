@@ -7,8 +7,12 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/recording_process_starter.h"
+#include "tests/support/temp_dir.h"
+#include "tests/updater/download_routes.h"
 #include "tests/updater/fake_updater_parts.h"
-#include "tests/updater/test_support.h"
 
 namespace k3 {
 namespace {
@@ -31,7 +35,8 @@ protected:
 
     void SetUp() override {
         test::addDownloadRoutes(m_server.routes(), std::string(300000, 'n'));
-        test::writeFile(m_dir.file("程序"), "old", 0755);
+        m_server.start();
+        test::writeBytes(m_dir.file("程序"), "old", 0755);
     }
 
     // Runs the window until the job ends; the finished() arguments.
@@ -67,7 +72,7 @@ TEST_F(UpdaterWindowTest, ShowsWhatItDoesAndFillsTheBar) {
     QApplication::processEvents();  // progress reports queued before the end
     auto* bar = window.findChild<QProgressBar*>("进度条_下载");
     EXPECT_EQ(bar->value(), bar->maximum());
-    EXPECT_EQ(test::readFile(m_dir.file("程序")), std::string(300000, 'n'));
+    EXPECT_EQ(test::fileBytes(m_dir.file("程序")), std::string(300000, 'n'));
 }
 
 TEST_F(UpdaterWindowTest, ReportsAFailedDownloadWithItsMessage) {
@@ -77,7 +82,7 @@ TEST_F(UpdaterWindowTest, ReportsAFailedDownloadWithItsMessage) {
     ASSERT_EQ(result.size(), 2);
     EXPECT_FALSE(result[0].toBool());
     EXPECT_EQ(result[1].toString().toStdString(), std::string(downloadFailedPrefix) + "服务器返回 HTTP 500");
-    EXPECT_EQ(test::readFile(m_dir.file("程序")), "old");
+    EXPECT_EQ(test::fileBytes(m_dir.file("程序")), "old");
 }
 
 }  // namespace

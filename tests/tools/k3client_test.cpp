@@ -5,16 +5,13 @@
 #include "json/json_object.h"
 #include "platform/clock.h"
 #include "service/service_client.h"
-#include "tests/service/fake_service.h"
+#include "tests/support/child_process.h"
+#include "tests/support/closed_init_url.h"
+#include "tests/support/fake_service.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace k3 {
@@ -155,26 +152,9 @@ TEST_F(K3ClientTest, FailedNewestPrintsTheReplysMessageAndCode) {
     EXPECT_EQ(m_err.str(), "无开奖 错误代码：8\n");
 }
 
-// Runs the real program through the shell; its exit status and what it wrote to each stream.
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-ProgramRun runProgram(const std::string& arguments) {
-    const std::string outPath = testing::TempDir() + "k3client_out.txt";
-    const std::string errPath = testing::TempDir() + "k3client_err.txt";
-    const std::string line = std::string(K3CLIENT_PATH) + " " + arguments + " >" + outPath + " 2>" + errPath;
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath), readFile(errPath)};
+// The real program's exit status and what it wrote to each stream.
+test::ProgramRun runK3client(const std::vector<std::string>& arguments) {
+    return test::runProgram(K3CLIENT_PATH, arguments);
 }
 
 TEST(K3ClientProgram, ExitStatuses) {
@@ -182,23 +162,22 @@ TEST(K3ClientProgram, ExitStatuses) {
     service.onCall([](const ServiceRequest& request) {
         return FakeService::encryptedData(R"({"version":"2.0"})", request);
     });
-    const ProgramRun ok = runProgram("--init " + service.url("/init") + " init");
-    EXPECT_EQ(ok.status, 0) << ok.err;
-    EXPECT_NE(ok.out.find("version: 2.0\n"), std::string::npos) << ok.out;
+    const test::ProgramRun ok = runK3client({"--init", service.url("/init"), "init"});
+    EXPECT_EQ(ok.exitStatus, 0) << ok.errors;
+    EXPECT_NE(ok.output.find("version: 2.0\n"), std::string::npos) << ok.output;
 
-    const ProgramRun usage = runProgram("history many");
-    EXPECT_EQ(usage.status, kExitUsage);
-    EXPECT_TRUE(usage.err.starts_with("k3client: ")) << usage.err;
-    EXPECT_NE(usage.err.find("Try 'k3client --help'"), std::string::npos) << usage.err;
+    const test::ProgramRun usage = runK3client({"history", "many"});
+    EXPECT_EQ(usage.exitStatus, kExitUsage);
+    EXPECT_TRUE(usage.errors.starts_with("k3client: ")) << usage.errors;
+    EXPECT_NE(usage.errors.find("Try 'k3client --help'"), std::string::npos) << usage.errors;
 
-    const ProgramRun help = runProgram("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("usage: k3client")) << help.out;
+    const test::ProgramRun help = runK3client({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_TRUE(help.output.starts_with("usage: k3client")) << help.output;
 
-    const std::string closed = "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/";
-    const ProgramRun failed = runProgram("--init " + closed + " probe");
-    EXPECT_EQ(failed.status, kExitFailure);
-    EXPECT_EQ(failed.err, "初始化连接服务器失败！：服务器访问失败! 错误代码：9999\n");
+    const test::ProgramRun failed = runK3client({"--init", test::closedInitUrl(), "probe"});
+    EXPECT_EQ(failed.exitStatus, kExitFailure);
+    EXPECT_EQ(failed.errors, "初始化连接服务器失败！：服务器访问失败! 错误代码：9999\n");
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 // A scripted draw service speaking the real envelope on a loopback port.
-#include "tests/service/fake_service.h"
+#include "tests/support/fake_service.h"
 
 namespace k3::test {
 
 FakeService::FakeService() {
-    m_server.server().Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+    m_server.routes().Post(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         const RawReply reply = answer(request.path, request.body);
         response.status = reply.status;
         response.set_content(reply.body, "text/html; charset=utf-8");
     });
-    m_server.server().Get("/newest", [this](const httplib::Request&, httplib::Response& response) {
+    m_server.routes().Get("/newest", [this](const httplib::Request&, httplib::Response& response) {
         std::scoped_lock lock(m_mutex);
         response.set_content(m_probeText, "text/plain");
     });

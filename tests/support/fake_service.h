@@ -3,7 +3,7 @@
 #pragma once
 
 #include "service/request_envelope.h"
-#include "tests/service/loopback_server.h"
+#include "tests/support/loopback_server.h"
 
 #include <functional>
 #include <mutex>
