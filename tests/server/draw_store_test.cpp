@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -254,6 +255,33 @@ TEST(SqliteDrawStoreTest, TheFileIsInWriteAheadLogMode) {
     EXPECT_EQ(sqliteValue(dir.file("draws.sqlite3"), "PRAGMA journal_mode"), "wal");
 }
 
+// A file an earlier k3drawd made: its tables and a draw, no schema version.
+TEST(SqliteDrawStoreTest, AFileOfAnEarlierServiceKeepsItsDrawsAndGetsTheVersion) {
+    test::TempDir dir;
+    const std::string path = dir.file("draws.sqlite3");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* earlier =
+        "CREATE TABLE draws (period TEXT PRIMARY KEY, extra TEXT NOT NULL, draw_time TEXT NOT NULL,"
+        " drawn_at INTEGER NOT NULL, numbers TEXT NOT NULL, seed INTEGER NOT NULL) WITHOUT ROWID;"
+        "CREATE TABLE corrections (period TEXT NOT NULL, old_numbers TEXT NOT NULL, new_numbers TEXT NOT "
+        "NULL,"
+        " corrected_at INTEGER NOT NULL, way TEXT NOT NULL);"
+        "INSERT INTO draws VALUES ('20261210001', '吉林快三', '2026-12-10 08:30:00', 1001, '1,1,1', 1);"
+        "INSERT INTO corrections VALUES ('20261210001', '1,1,2', '1,1,1', 900, 'add')";
+    ASSERT_EQ(sqlite3_exec(db, earlier, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(sqliteValue(path, "PRAGMA user_version"), "0");
+
+    std::string error;
+    auto store = DrawStore::open(path, error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->latest(10), std::vector<StoredDraw>{draw("20261210001", "1,1,1", 1)});
+    EXPECT_EQ(store->corrections("20261210001"),
+              (std::vector<CorrectionRecord>{{"20261210001", "1,1,2", "1,1,1", 900, "add"}}));
+    EXPECT_EQ(sqliteValue(path, "PRAGMA user_version"), std::to_string(kDrawSchemaVersion));
+}
+
 TEST(SqliteDrawStoreTest, AnUnwritablePlaceIsReportedNotOpened) {
     test::TempDir dir;
     std::string error;
@@ -315,6 +343,34 @@ TEST_F(PostgresDrawStoreTest, AWriteStuckBehindAnotherSessionGivesUpAndTheStoreG
     ASSERT_TRUE(other->execute("ROLLBACK")) << other->lastError();
     EXPECT_TRUE(store->append({draw("20261210001", "1,1,1", 1)}));
     EXPECT_EQ(periodsOf(store->latest(10)), std::vector<std::string>{"20261210001"});
+}
+
+// Two replicas put the same draws at the same moment: each period is added once and the other
+// put finds it unchanged; neither is refused.
+TEST_F(PostgresDrawStoreTest, ReplicasPuttingTheSamePeriodAtOnceAddItOnce) {
+    std::string error;
+    auto other = DrawStore::open(m_database.url(), error);
+    ASSERT_TRUE(other) << error;
+    constexpr int kPeriods = 30;
+    std::vector<PutOutcome> outcomes[2];
+    auto putAll = [](DrawStore& store, std::vector<PutOutcome>& made) {
+        for (int i = 1; i <= kPeriods; ++i) {
+            const std::string number = std::to_string(i);
+            const std::string period = "20261210" + std::string(3 - number.size(), '0') + number;
+            made.push_back(store.put({draw(period, "1,2,3", i)}, {false, "http", 1}));
+        }
+    };
+    std::thread first([&] { putAll(*m_store, outcomes[0]); });
+    std::thread second([&] { putAll(*other, outcomes[1]); });
+    first.join();
+    second.join();
+    for (size_t i = 0; i < kPeriods; ++i) {
+        ASSERT_TRUE(outcomes[0][i].stored() && outcomes[1][i].stored()) << i;
+        const PutKind kinds[] = {outcomes[0][i].results.front().kind, outcomes[1][i].results.front().kind};
+        EXPECT_EQ(std::count(std::begin(kinds), std::end(kinds), PutKind::Added), 1) << i;
+        EXPECT_EQ(std::count(std::begin(kinds), std::end(kinds), PutKind::Unchanged), 1) << i;
+    }
+    EXPECT_EQ(m_store->latest(100).size(), static_cast<size_t>(kPeriods));
 }
 
 TEST_F(PostgresDrawStoreTest, ALostDatabaseCannotBeRead) {
