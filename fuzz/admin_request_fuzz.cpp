@@ -24,7 +24,9 @@ using namespace k3;
 
 namespace {
 
-constexpr const char* kToken = "fuzz-admin-token";
+// It starts with a letter no JSON escape ends in: an answer that escapes a form feed the caller
+// sent before "uzz-admin-token" as \f would otherwise seem to show "fuzz-admin-token".
+constexpr const char* kToken = "k3-fuzz-admin-token";
 
 // A fed service's parts on a fixed clock over a store made once for the whole run and removed
 // when it ends.
