@@ -9,14 +9,4 @@ public:
     virtual void processPendingEvents() = 0;
 };
 
-// For code that runs without a window; counts the calls so tests can see them.
-class CountingEventPump final : public EventPump {
-public:
-    void processPendingEvents() override { ++m_calls; }
-    int calls() const { return m_calls; }
-
-private:
-    int m_calls = 0;
-};
-
 }  // namespace k3

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "tests/service/raw_request_server.h"
 #include "tests/support/closed_init_url.h"
+#include "tests/support/counting_event_pump.h"
 #include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +204,7 @@ TEST_F(HttpReplies, AbortBeforeTheStartSendsNothing) {
 }
 
 TEST_F(HttpReplies, SlowServerEndsInTheTotalTimeOut) {
-    CountingEventPump pump;
+    test::CountingEventPump pump;
     EXPECT_EQ(fetchUrl(m_server.url("/slow"), {&pump, nullptr}), "");
     EXPECT_GT(pump.calls(), 0);
 }

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "tests/support/closed_init_url.h"
+#include "tests/support/counting_event_pump.h"
 #include "tests/support/fake_service.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ protected:
 
     FakeService m_service;
     FakeClock m_clock{123456, 0, 1494000000};
-    CountingEventPump m_pump;
+    test::CountingEventPump m_pump;
     ServiceClient m_client{m_clock};
 };
 

@@ -6,6 +6,7 @@
 
 #include "core_fakes.h"
 #include "plan/plan_manager.h"
+#include "tests/support/counting_event_pump.h"
 #include "tests/support/recording_message_boxes.h"
 
 namespace k3 {
@@ -78,7 +79,7 @@ protected:
     ScriptedDrawService service;
     FakeClock clock{1000, 16, kNoon};
     test::RecordingMessageBoxes messages;
-    CountingEventPump events;
+    test::CountingEventPump events;
     DrawSource source{service, clock};
     MainPresenter presenter;
     PlanManager manager{clock};

@@ -9,6 +9,7 @@
 #include "core_fakes.h"
 #include "shell/app_init_controller.h"
 #include "tests/support/closed_init_url.h"
+#include "tests/support/counting_event_pump.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/drawd_run.h"
 #include "tests/support/recording_message_boxes.h"
@@ -61,7 +62,7 @@ protected:
     std::unique_ptr<DrawdProcess> drawd;
     SystemClock clock;
     test::RecordingMessageBoxes messages{false};
-    CountingEventPump events;
+    test::CountingEventPump events;
     MemoryUpdaterFiles files;
     RecordingProcessStarter processes;
     RecordingMainView view;

@@ -17,6 +17,7 @@
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
 #include "service/service_client.h"
+#include "tests/support/counting_event_pump.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_message_boxes.h"
@@ -131,7 +132,7 @@ protected:
     std::string m_oldBytes;
     std::string m_newBytes;
     test::RecordingMessageBoxes m_messages{true};
-    CountingEventPump m_events;
+    test::CountingEventPump m_events;
     DiskUpdaterFiles m_files;
     int m_splashCloses = 0;
 };
