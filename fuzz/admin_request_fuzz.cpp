@@ -3,19 +3,17 @@
 // the content type and whether the token is presented; the rest is the query and the body,
 // split at the first newline.
 #include "fuzz/fuzz_input.h"
+#include "fuzz/scratch_store.h"
 #include "platform/clock.h"
 #include "server/admin_endpoint.h"
 #include "server/draw_feed.h"
 #include "server/draw_intake.h"
 #include "server/draw_schedule.h"
-#include "server/draw_store.h"
 #include "server/random_source.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,34 +31,21 @@ constexpr const char* kToken = "k3-fuzz-admin-token";
 class FedService {
 public:
     FedService() {
-        char folder[] = "/tmp/k3-admin-fuzz-XXXXXX";
-        fuzz::require(::mkdtemp(folder) != nullptr, "a scratch folder can be made");
-        m_folder = folder;
         std::string error;
-        m_store = DrawStore::open((m_folder / "draws.sqlite3").string(), error);
-        fuzz::require(m_store != nullptr, "the store opens");
-        m_feed = std::make_unique<DrawFeed>(*m_store, m_schedule, m_random, m_clock, DrawOrigin::Feed);
+        m_feed =
+            std::make_unique<DrawFeed>(m_scratch.store(), m_schedule, m_random, m_clock, DrawOrigin::Feed);
         fuzz::require(m_feed->start(error), "the feed starts");
-        m_intake = std::make_unique<DrawIntake>(*m_store, m_schedule, m_clock);
+        m_intake = std::make_unique<DrawIntake>(m_scratch.store(), m_schedule, m_clock);
         m_endpoint = std::make_unique<AdminEndpoint>(*m_feed, *m_intake, m_clock, kToken);
-    }
-    ~FedService() {
-        m_endpoint.reset();
-        m_intake.reset();
-        m_feed.reset();
-        m_store.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
 
     AdminEndpoint& endpoint() { return *m_endpoint; }
 
 private:
-    std::filesystem::path m_folder;
+    fuzz::ScratchStore m_scratch;
     FakeClock m_clock{0, 0, 1765339500, 8 * 3600};
     SystemRandom m_random;
     DrawSchedule m_schedule{m_clock, 0};
-    std::unique_ptr<DrawStore> m_store;
     std::unique_ptr<DrawFeed> m_feed;
     std::unique_ptr<DrawIntake> m_intake;
     std::unique_ptr<AdminEndpoint> m_endpoint;

@@ -3,19 +3,17 @@
 // the rest is: a raw body, an escaped request text encrypted under a key just handed out, or a
 // request JSON escaped and encrypted as the client does it.
 #include "fuzz/fuzz_input.h"
+#include "fuzz/scratch_store.h"
 #include "json/json_object.h"
 #include "platform/clock.h"
 #include "server/call_key_registry.h"
 #include "server/draw_feed.h"
 #include "server/draw_functions.h"
 #include "server/draw_schedule.h"
-#include "server/draw_store.h"
 #include "server/protocol_endpoint.h"
 #include "server/random_source.h"
 #include "service/request_envelope.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -43,32 +41,20 @@ private:
 class DrawService {
 public:
     DrawService() {
-        char folder[] = "/tmp/k3-drawd-fuzz-XXXXXX";
-        fuzz::require(::mkdtemp(folder) != nullptr, "a scratch folder can be made");
-        m_folder = folder;
         std::string error;
-        m_store = DrawStore::open((m_folder / "draws.sqlite3").string(), error);
-        fuzz::require(m_store != nullptr, "the store opens");
-        m_feed = std::make_unique<DrawFeed>(*m_store, m_schedule, m_random, m_clock);
+        m_feed = std::make_unique<DrawFeed>(m_scratch.store(), m_schedule, m_random, m_clock);
         fuzz::require(m_feed->start(error), "the feed starts");
         m_functions = makeDrawFunctions(*m_feed, R"({"drawurl":"http://127.0.0.1:19200/"})");
-    }
-    ~DrawService() {
-        m_feed.reset();
-        m_store.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
 
     FakeClock& clock() { return m_clock; }
     const CallFunctions& functions() const { return m_functions; }
 
 private:
-    std::filesystem::path m_folder;
+    fuzz::ScratchStore m_scratch;
     FakeClock m_clock{0, 0, 1765339500, 8 * 3600};
     CountingRandom m_random;
     DrawSchedule m_schedule{m_clock, 0};
-    std::unique_ptr<DrawStore> m_store;
     std::unique_ptr<DrawFeed> m_feed;
     CallFunctions m_functions;
 };
