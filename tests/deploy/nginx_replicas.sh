@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The deployment example as an operator runs it, on loopback: a PostgreSQL database made by
 # deploy/postgres/setup.sh in a throwaway cluster, two k3drawd replicas fed from it behind nginx
-# with deploy/nginx/k3drawd.conf (its ports changed to free ones), and k3client talking to nginx
-# only. When a replica dies, nginx's other replica answers.
+# with deploy/nginx/k3drawd.conf (its ports changed to free ones), and k3client and the
+# window-free shell's start-up talking to nginx only. When a replica dies, nginx's other replica
+# answers.
 #
-#   tests/deploy/nginx_replicas.sh K3DRAWD K3CLIENT
+#   tests/deploy/nginx_replicas.sh K3DRAWD K3CLIENT SHELL_STARTUP_CHECK
 set -euo pipefail
 
 drawd=$1
 client=$2
+startup_check=$3
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 site="$root/deploy/nginx/k3drawd.conf"
 command -v nginx >/dev/null || { echo "FAIL: nginx is not installed (scripts/install-deps installs it)"; exit 1; }
@@ -97,11 +99,13 @@ check "init through nginx names nginx as the draw address" sh -c "'$client' --in
 check "newest through nginx is ${day}060" newest_is_060
 check "history 50 through nginx has 50 lines" sh -c "[ \"\$('$client' --init '$entry/' history 50 | wc -l)\" -eq 50 ]"
 check "the probe through nginx names ${day}060" sh -c "[ \"\$(curl -s '$entry/newphase')\" = '${day}060' ]"
+check "the shell's start-up through nginx shows ${day}060 and 50 rows" "$startup_check" "$entry/" "${day}060"
 
 # Whichever replica the hash picked, each is stopped once while the other runs.
 stop() { kill "$1"; wait "$1" 2>/dev/null || true; }
 stop "${pids[0]}"
 check "with replica a gone, newest still answers" newest_is_060
+check "with replica a gone, the shell's start-up still completes" "$startup_check" "$entry/" "${day}060"
 start_replica a "${replica_ports[0]}"
 replica_port "$work/a.out" >/dev/null
 # nginx takes a failed replica back once the site's fail_timeout has passed in whole seconds.
