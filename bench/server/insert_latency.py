@@ -2,12 +2,12 @@
 """The time from a draw's insert until every replica's probe names it.
 
 Each draw is posted to one replica's POST /admin/draw; the clock runs from just before the post
-until each replica's GET /newphase (asked directly, every 5 ms) names the new period. A random
-pause of up to 250 ms comes before each insert, so that inserts do not fall in step with a
-replica's periodic look at the store. Prints one line for every replica together, one per replica
-and one for the post itself: count, p50, p99 (as k3drawd_load takes it: the value at 0.99 of the
-way through the sorted list) and max in ms, and how many inserts some replica did not show within
-5 s.
+until each replica's GET /newphase (asked directly, every 5 ms) names the new period. Only the
+probes are watched, so this holds however a replica learns of the write. A random pause of up to
+250 ms comes before each insert, so that inserts do not fall in step with a replica's periodic
+look at the store. Prints one line for every replica together, one per replica and one for the
+post itself: count, p50, p99 (as k3drawd_load takes it: the value at 0.99 of the way through the
+sorted list) and max in ms, and how many inserts some replica did not show within 5 s.
 
     insert_latency.py ADMIN_PORT TOKEN_FILE FIRST_DAY COUNT NAME=PORT...
 
