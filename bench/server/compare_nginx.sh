@@ -75,16 +75,7 @@ nginx_pid=$!
 sleep 0.5
 nginx_url="http://127.0.0.1:$nginx_port"
 
-# "requests/s p99_ms timeouts errors" of a wrk run.
-wrk_probe() {
-    wrk -t2 -c"$2" -d"${seconds}s" --timeout 2s --latency "$1/newphase" | awk '
-        /Requests\/sec:/ { rate = $2 }
-        $1 == "99%" { p99 = $2; if (p99 ~ /us$/) p99 = p99 / 1000; else if (p99 ~ /ms$/) p99 = p99 + 0;
-                      else if (p99 ~ /s$/) p99 = p99 * 1000 }
-        /Socket errors/ { gsub(",", ""); timeouts = $NF; errors = $4 + $6 + $8 }
-        /Non-2xx/ { errors += $NF }
-        END { printf "%.0f %.2f %d %d\n", rate, p99, timeouts, errors }'
-}
+. "$(dirname "$0")/wrk_probe.sh"
 
 # "p50_ms max_ms held" of 20 single probes, each on a new connection, while count slow
 # connections hold half a request; held is how many of those were still open afterwards.
@@ -130,10 +121,10 @@ PY
 echo "== $(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg); ${seconds}s per run; probe body $(wc -c <"$work/www/newphase") bytes"
 echo "== probes (wrk): requests/s, p99 ms, timeouts, errors"
 for connections in $levels; do
-    set -- $(wrk_probe "$drawd_url" "$connections")
+    set -- $(wrk_probe "$drawd_url" "$connections" "$seconds")
     drawd_rate=$1
     echo "k3drawd $connections connections: $1/s p99 $2 ms timeouts $3 errors $4"
-    set -- $(wrk_probe "$nginx_url" "$connections")
+    set -- $(wrk_probe "$nginx_url" "$connections" "$seconds")
     echo "nginx   $connections connections: $1/s p99 $2 ms timeouts $3 errors $4"
     echo "ratio   $connections connections: $(echo "$drawd_rate $1" | awk '{ printf "%.2f", $1 / $2 }')"
     [ "$connections" = 256 ] && nginx_rate_256=$1

@@ -63,11 +63,6 @@ public:
             const auto begin = Clock::now();
             bool ok = false;
             try {
-                if (!stream.socket().is_open()) {
-                    stream.expires_after(kRequestTimeout);
-                    co_await stream.async_connect(m_run.server, asio::use_awaitable);
-                    stream.socket().set_option(tcp::no_delay(true));  // as libcurl does in the client
-                }
                 ok = co_await once(stream, (m_index * 7919 + n) % 10000);
             } catch (const boost::system::system_error&) {
                 beast::error_code ignored;
@@ -87,7 +82,15 @@ public:
     }
 
 private:
+    // One request on the client's connection, made first when there is none; a reply that ends
+    // the connection (as nginx does after its keepalive_requests) closes it, so that the next
+    // request opens a new one.
     asio::awaitable<Reply> exchange(beast::tcp_stream& stream, Request request) {
+        if (!stream.socket().is_open()) {
+            stream.expires_after(kRequestTimeout);
+            co_await stream.async_connect(m_run.server, asio::use_awaitable);
+            stream.socket().set_option(tcp::no_delay(true));  // as libcurl does in the client
+        }
         request.set(http::field::host, "127.0.0.1");
         request.keep_alive(true);
         request.prepare_payload();
@@ -95,6 +98,10 @@ private:
         co_await http::async_write(stream, request, asio::use_awaitable);
         Reply reply;
         co_await http::async_read(stream, m_buffer, reply, asio::use_awaitable);
+        if (!reply.keep_alive()) {
+            beast::error_code ignored;
+            stream.socket().close(ignored);
+        }
         co_return reply;
     }
 

@@ -1,0 +1,90 @@
+# The deployment example on loopback, in parts: a PostgreSQL database made by
+# deploy/postgres/setup.sh in a throwaway cluster, k3drawd replicas fed from it, and nginx in
+# front of two of them with the shipped site deploy/nginx/k3drawd.conf (its ports changed to free
+# ones). Sourced by bash scripts (tests/deploy/nginx_replicas.sh, bench/server/compare_replicas.sh)
+# that have set
+#   drawd  the k3drawd program
+#   work   a fresh folder of their own that others may read (nginx's workers and PostgreSQL run
+#          as other users when run as root)
+# Sourcing picks nginx's port: players reach the replicas at $entry. Every started process's id
+# goes into the array pids; stack_stop ends them and removes the cluster.
+
+stack_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+stack_site="$stack_root/deploy/nginx/k3drawd.conf"
+pids=()
+
+stack_stop() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    bash "$stack_root/tests/support/pg_cluster.sh" stop "$work/pg"
+}
+
+stack_free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+nginx_port=$(stack_free_port)
+entry="http://127.0.0.1:$nginx_port"
+
+# stack_database DRAW_FILE: the cluster, the database and its role made by setup.sh, and the
+# draws of the file imported; sets db to the replicas' URL of the database.
+stack_database() {
+    bash "$stack_root/tests/support/pg_cluster.sh" start "$work/pg" >/dev/null ||
+        { echo "FAIL: the PostgreSQL cluster did not start"; exit 1; }
+    PGHOST="$work/pg" PGUSER=k3 PGDATABASE=postgres bash "$stack_root/deploy/postgres/setup.sh" secret >/dev/null
+    db="postgresql://k3drawd:secret@/k3draws?host=$work/pg"
+    "$drawd" import --db "$db" "$1" >/dev/null
+}
+
+# stack_start_replica NAME PORT [OPTION...]: a fed replica on the database that trusts nginx and
+# names it as its public address, on PORT (0: a free one); its output goes to $work/NAME.out.
+stack_start_replica() {
+    local name=$1 port=$2
+    shift 2
+    "$drawd" --source feed --db "$db" --listen "127.0.0.1:$port" --trusted-proxy 127.0.0.1 \
+        --public-url "$entry" --quiet "$@" >"$work/$name.out" 2>&1 &
+    pids+=("$!")
+}
+
+# stack_replica_port NAME: waits for the "listening on" line of the replica and prints its port.
+stack_replica_port() {
+    local out="$work/$1.out" tries=0
+    until grep -q "listening on" "$out" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || { echo "FAIL: a replica did not start: $(cat "$out")" >&2; exit 1; }
+        sleep 0.1
+    done
+    sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$out"
+}
+
+# stack_start_nginx WORKER_PROCESSES PORT_A PORT_B: nginx with the shipped site in front of the
+# replicas on the two ports, listening at $entry; returns once it answers. Its errors are logged
+# to $work/nginx-error.log.
+stack_start_nginx() {
+    sed -e "s|server 127.0.0.1:19201 |server 127.0.0.1:$2 |" \
+        -e "s|server 127.0.0.1:19202 |server 127.0.0.1:$3 |" \
+        -e "s|listen 19200;|listen 127.0.0.1:$nginx_port;|" "$stack_site" >"$work/site.conf"
+    grep -q "127.0.0.1:$3 " "$work/site.conf" || { echo "FAIL: the site's replica lines changed shape"; exit 1; }
+    cat >"$work/nginx.conf" <<CONF
+worker_processes $1;
+daemon off;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    include $work/site.conf;
+}
+CONF
+    nginx -c "$work/nginx.conf" -p "$work" &
+    pids+=("$!")
+    local tries=0
+    until curl -s -o /dev/null "$entry/newphase"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 50 ] || { echo "FAIL: nginx did not start: $(cat "$work/nginx-error.log")"; exit 1; }
+        sleep 0.1
+    done
+}
+
+# stack_fail_timeout: the seconds after which nginx takes a failed replica back, as the site sets.
+stack_fail_timeout() { sed -n 's/.*fail_timeout=\([0-9]*\)s.*/\1/p' "$stack_site" | head -1; }
