@@ -3,11 +3,6 @@
 // would see the main window with the newest period and a full history and no message box.
 //
 //   shell_startup_check INIT_URL NEWEST_PERIOD
-#include <algorithm>
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "draws/draw_history.h"
 #include "platform/text.h"
 #include "shell/app_state.h"
@@ -19,6 +14,11 @@
 #include "tests/support/recording_message_boxes.h"
 #include "tests/support/recording_process_starter.h"
 #include "tests/support/temp_dir.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace k3 {
 namespace {
@@ -64,6 +64,7 @@ public:
                         m_view.rows.back().second.c_str());
         }
         std::printf("links: %zu, page: %s\n", m_view.links.size(), m_view.page.c_str());
+        std::printf("plan box: %s\n", planSummary().c_str());
         for (const std::string& message : m_messages.messages()) {
             std::printf("message box: %s\n", message.c_str());
         }
@@ -96,6 +97,14 @@ public:
     }
 
 private:
+    // The plan box's line of statistics, or its size when it has none.
+    std::string planSummary() const {
+        const std::string& text = m_planBox.text();
+        const size_t begin = text.find("当前计划统计");
+        if (begin == std::string::npos) return std::to_string(text.size()) + " bytes, no statistics";
+        return text.substr(begin, text.find_first_of("\r\n", begin) - begin);
+    }
+
     test::TempDir m_folder;
     SystemClock m_clock;
     test::RecordingMessageBoxes m_messages{false};
