@@ -13,26 +13,35 @@ DrawFeed::DrawFeed(DrawStore& store, const DrawSchedule& schedule, RandomSource&
                    DrawOrigin origin)
     : m_store(store), m_schedule(schedule), m_random(random), m_clock(clock), m_origin(origin) {}
 
-bool DrawFeed::start(std::string& error) {
-    std::vector<StoredDraw> latest = m_store.latest(1);
-    if (m_origin == DrawOrigin::Feed) {
-        return latest.empty() || holdStored(latest.front(), error);
-    }
-    if (latest.empty()) {
-        std::vector<StoredDraw> history;
-        for (const ScheduledDraw& due : m_schedule.recentDraws(m_clock.nowSeconds(), kStartHistory)) {
-            history.push_back(makeDraw(due.period, due.at));
-        }
-        if (!m_store.append(history)) {
-            error = "cannot write the first draws to the database";
-            return false;
-        }
-        latest = {history.back()};
-    }
-    if (!holdStored(latest.front(), error)) {
+bool DrawFeed::start(std::string& error, DrawRole role) {
+    const bool writes = m_origin == DrawOrigin::Random && role == DrawRole::Writer;
+    if (writes && m_store.latest(1).empty() && !fillNewStore(error)) {
         return false;
     }
-    advance();
+    const std::vector<StoredDraw> latest = m_store.latest(1);
+    if (!latest.empty() && !holdStored(latest.front(), error)) {
+        return false;
+    }
+    if (writes && latest.empty()) {
+        error = "cannot read the draws from the database";
+        return false;
+    }
+    if (writes) {
+        advance();
+    }
+    return true;
+}
+
+// Another writer may fill the store at the same time; then its draws are the ones kept.
+bool DrawFeed::fillNewStore(std::string& error) {
+    std::vector<StoredDraw> history;
+    for (const ScheduledDraw& due : m_schedule.recentDraws(m_clock.nowSeconds(), kStartHistory)) {
+        history.push_back(makeDraw(due.period, due.at));
+    }
+    if (!m_store.append(history) && m_store.latest(1).empty()) {
+        error = "cannot write the first draws to the database";
+        return false;
+    }
     return true;
 }
 
@@ -41,6 +50,12 @@ int DrawFeed::advance() {
         return refresh();
     }
     std::scoped_lock lock(m_advanceMutex);
+    takeNewest();
+    if (newestPeriod().empty()) {
+        // The writer before this one stopped before it filled the store.
+        std::string error;
+        return fillNewStore(error) ? takeNewest() : 0;
+    }
     const int64_t now = m_clock.nowSeconds();
     StoredDraw last;
     DrawPeriod lastPeriod;
@@ -64,10 +79,11 @@ int DrawFeed::advance() {
 }
 
 int DrawFeed::refresh() {
-    if (m_origin != DrawOrigin::Feed) {
-        return 0;
-    }
     std::scoped_lock lock(m_advanceMutex);
+    return takeNewest();
+}
+
+int DrawFeed::takeNewest() {
     const std::vector<StoredDraw> latest = m_store.latest(1);
     {
         std::scoped_lock statusLock(m_statusMutex);

@@ -6,13 +6,10 @@
 #include "server/sqlite_draw_store.h"
 
 namespace k3 {
-namespace {
 
 bool isPostgresUrl(std::string_view location) {
     return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }
-
-}  // namespace
 
 std::unique_ptr<DrawStore> DrawStore::open(const std::string& location, std::string& error) {
     return isPostgresUrl(location) ? openPostgresDrawStore(location, error)

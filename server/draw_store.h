@@ -59,6 +59,9 @@ struct PutOutcome {
     bool stored() const { return !conflict && !failed; }
 };
 
+// Whether the location names a PostgreSQL database rather than a SQLite file.
+bool isPostgresUrl(std::string_view location);
+
 // The version of the tables both back ends create; a database of a later version is refused.
 inline constexpr int kDrawSchemaVersion = 1;
 

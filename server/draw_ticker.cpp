@@ -1,17 +1,19 @@
-// Polls the feed a few times a second; the feed decides whether anything is due.
+// The writer role is asked for at every look, so that a service takes it within a poll period of
+// the writer's connection ending; the new writer goes on from the newest stored draw.
 #include "server/draw_ticker.h"
 
 #include "server/draw_feed.h"
+#include "server/draw_watch.h"
 
 namespace k3 {
 
-DrawTicker::DrawTicker(DrawFeed& feed, std::function<void(int)> onDraws)
-    : m_feed(feed), m_onDraws(std::move(onDraws)) {}
+DrawTicker::DrawTicker(DrawFeed& feed, DrawWatch& watch, bool writes,
+                       std::function<void(const TickerNews&)> onNews)
+    : m_feed(feed), m_watch(watch), m_writes(writes), m_onNews(std::move(onNews)) {}
 
 DrawTicker::~DrawTicker() { stop(); }
 
 void DrawTicker::start() {
-    std::scoped_lock lock(m_mutex);
     if (!m_thread.joinable()) {
         m_stopping = false;
         m_thread = std::thread([this] { run(); });
@@ -19,26 +21,33 @@ void DrawTicker::start() {
 }
 
 void DrawTicker::stop() {
-    {
-        std::scoped_lock lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_all();
+    m_stopping = true;
+    m_watch.wake();
     if (m_thread.joinable()) {
         m_thread.join();
     }
 }
 
 void DrawTicker::run() {
-    std::unique_lock lock(m_mutex);
-    while (!m_wake.wait_for(lock, kPollPeriod, [this] { return m_stopping; })) {
-        lock.unlock();
-        const int made = m_feed.advance();
-        if (made > 0 && m_onDraws) {
-            m_onDraws(made);
+    while (!m_stopping) {
+        m_watch.waitForChange(kPollPeriod);
+        if (m_stopping) {
+            break;
         }
-        lock.lock();
+        const TickerNews news = look();
+        if ((news.changed > 0 || news.roleChanged) && m_onNews) {
+            m_onNews(news);
+        }
     }
+}
+
+TickerNews DrawTicker::look() {
+    TickerNews news;
+    news.writes = m_watch.holdsWriterRole();
+    news.roleChanged = news.writes != m_writes;
+    m_writes = news.writes;
+    news.changed = news.writes ? m_feed.advance() : m_feed.refresh();
+    return news;
 }
 
 }  // namespace k3

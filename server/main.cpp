@@ -12,6 +12,7 @@
 #include "server/draw_server.h"
 #include "server/draw_store.h"
 #include "server/draw_ticker.h"
+#include "server/draw_watch.h"
 #include "server/open_files.h"
 #include "server/random_source.h"
 #include "server/server_options.h"
@@ -47,6 +48,12 @@ std::optional<k3::OfferedFile> readOffer(const std::string& path) {
 
 std::string hostForUrl(const std::string& host) {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+// Services with random draws that share a database say which of them makes the draws.
+std::string roleNote(bool writes) {
+    return writes ? "this service now makes the draws"
+                  : "another service on this database makes the draws; this one follows them";
 }
 
 // SIGINT and SIGTERM are taken by one waiting thread, so that the server stops from ordinary code.
@@ -91,9 +98,18 @@ int main(int argc, char** argv) {
     k3::SystemClock clock;
     k3::SystemRandom random;
     const k3::DrawSchedule schedule(clock, options.intervalSeconds);
-    k3::DrawFeed feed(*store, schedule, random, clock, options.source);
-    if (!feed.start(error)) {
+    const std::unique_ptr<k3::DrawWatch> watch = k3::DrawWatch::open(options.databasePath, error);
+    if (!watch) {
         return fail(error);
+    }
+    const bool writes = watch->holdsWriterRole();
+    k3::DrawFeed feed(*store, schedule, random, clock, options.source);
+    if (!feed.start(error, writes ? k3::DrawRole::Writer : k3::DrawRole::Follower)) {
+        return fail(error);
+    }
+    const bool drawsRandom = options.source == k3::DrawOrigin::Random;
+    if (drawsRandom && !writes && !options.quiet) {
+        std::cerr << "k3drawd: " << roleNote(false) << "\n";
     }
     k3::CallKeyRegistry keys;
     k3::TransportLimits limits = options.limits;
@@ -123,16 +139,22 @@ int main(int argc, char** argv) {
     const k3::InitSettings init{publicUrl, options.offerVersion, offer->name,
                                 options.links.empty() ? k3::defaultLinks(publicUrl) : options.links};
 
-    k3::DrawTicker ticker(feed, [&](int made) {
+    k3::DrawTicker ticker(feed, *watch, writes, [&](const k3::TickerNews& news) {
         if (options.quiet) {
             return;
         }
+        if (drawsRandom && news.roleChanged) {
+            std::cerr << "k3drawd: " << roleNote(news.writes) << "\n";
+        }
+        if (news.changed == 0) {
+            return;
+        }
         const k3::DrawStatus status = feed.status();
-        if (options.source == k3::DrawOrigin::Feed) {
+        if (!drawsRandom || !news.writes) {
             std::cerr << "k3drawd: newest draw now " << status.last.period << " " << status.last.numbers
                       << "\n";
         } else {
-            std::cerr << "k3drawd: " << made << " new draw(s), latest " << status.last.period << " "
+            std::cerr << "k3drawd: " << news.changed << " new draw(s), latest " << status.last.period << " "
                       << status.last.numbers << "\n";
         }
     });

@@ -120,6 +120,20 @@ std::string PostgresConnection::lastError() const {
     return message;
 }
 
+int PostgresConnection::socket() const { return isLost() ? -1 : PQsocket(m_connection); }
+
+bool PostgresConnection::takeNotifications() {
+    if (PQconsumeInput(m_connection) == 0) {
+        return false;
+    }
+    bool told = false;
+    while (PGnotify* notification = PQnotifies(m_connection)) {
+        told = true;
+        PQfreemem(notification);
+    }
+    return told;
+}
+
 std::string withoutPassword(std::string_view url) {
     std::string result(url);
     const size_t authority = result.find("://");

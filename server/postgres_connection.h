@@ -61,6 +61,12 @@ public:
     // libpq's message on the last failure.
     std::string lastError() const;
 
+    // The connection's socket, to wait on for notifications; -1 while it is lost.
+    int socket() const;
+    // Reads what the server sent without waiting and drops the notifications (of LISTEN) in it;
+    // true when there was one. A connection found broken becomes lost.
+    bool takeNotifications();
+
 private:
     explicit PostgresConnection(pg_conn* connection) : m_connection(connection) {}
 

@@ -9,13 +9,10 @@
 
 #include "server/serial_draw_store.h"
 #include "server/postgres_connection.h"
+#include "server/postgres_names.h"
 
 namespace k3 {
 namespace {
-
-// Advisory lock keys of this database's users: "k3" and a number.
-constexpr const char* kSchemaLock = "1798045697";  // 0x6B330001
-constexpr const char* kWriteLock = "1798045698";   // 0x6B330002
 
 // The schema version lives in a table of one row.
 constexpr const char* kVersionTable =
@@ -59,7 +56,7 @@ std::vector<StoredDraw> readDraws(const std::optional<PostgresRows>& rows) {
 
 // Creates the tables in one transaction; a database of a later version is left as it is.
 bool createSchema(PostgresConnection& connection, std::string& problem) {
-    if (!connection.execute(std::string("BEGIN; SELECT pg_advisory_xact_lock(") + kSchemaLock + "); " +
+    if (!connection.execute(std::string("BEGIN; SELECT pg_advisory_xact_lock(") + kSchemaLockKey + "); " +
                             kVersionTable)) {
         connection.execute("ROLLBACK");
         return false;
@@ -152,7 +149,7 @@ private:
     }
 
     bool begin() override {
-        const std::string start = std::string("BEGIN; SELECT pg_advisory_xact_lock(") + kWriteLock + ")";
+        const std::string start = std::string("BEGIN; SELECT pg_advisory_xact_lock(") + kWriteLockKey + ")";
         if (againIfLost([&] { return m_connection->execute(start); })) {
             return true;
         }
@@ -161,7 +158,11 @@ private:
     }
 
     bool finish(bool commit) override {
-        // A transaction that failed on the server answers COMMIT with ROLLBACK.
+        // The other replicas hear of the write when it commits, not before. A transaction that
+        // failed on the server answers COMMIT with ROLLBACK.
+        if (commit) {
+            m_connection->execute(std::string("NOTIFY ") + kDrawsChannel);
+        }
         const std::optional<PostgresRows> ended = m_connection->run(commit ? "COMMIT" : "ROLLBACK");
         return ended && ended->tag() == (commit ? "COMMIT" : "ROLLBACK");
     }

@@ -28,12 +28,12 @@ protected:
     // A store, schedule and feed on the fake clock, started.
     struct Service {
         Service(const std::string& path, Clock& clock, int64_t interval,
-                DrawOrigin origin = DrawOrigin::Random)
+                DrawOrigin origin = DrawOrigin::Random, DrawRole role = DrawRole::Writer)
             : schedule(clock, interval) {
             std::string error;
             store = DrawStore::open(path, error);
             feed = std::make_unique<DrawFeed>(*store, schedule, random, clock, origin);
-            started = feed->start(error);
+            started = feed->start(error, role);
         }
         SystemRandom random;
         DrawSchedule schedule;
@@ -119,6 +119,47 @@ TEST_F(DrawFeedTest, IntervalModeDrawsEveryIntervalAfterARestart) {
     m_clock.advance(1);
     EXPECT_EQ(second.feed->advance(), 1);
     expectContiguous(second.store->latest(500));
+}
+
+// Services on one store, the writer role passing between them: each goes on from the newest
+// stored draw, whoever made it, and none makes a period twice.
+TEST_F(DrawFeedTest, WritersTakingTurnsGoOnFromEachOthersDraws) {
+    Service first(path(), m_clock, 0);
+    Service second(path(), m_clock, 0);
+    ASSERT_TRUE(first.started && second.started);
+    m_clock.setNow(localOf("2026-12-10 12:30:00"));
+    EXPECT_EQ(first.feed->advance(), 3);
+    EXPECT_EQ(second.feed->advance(), 0);
+    EXPECT_EQ(second.feed->status(), first.feed->status());
+
+    m_clock.setNow(localOf("2026-12-10 12:50:00"));
+    EXPECT_EQ(second.feed->advance(), 2);
+    EXPECT_EQ(first.feed->advance(), 0);
+    EXPECT_EQ(first.feed->newestPeriod(), "20261210027");
+    const std::vector<StoredDraw> history = first.store->latest(500);
+    EXPECT_EQ(history.size(), static_cast<size_t>(DrawFeed::kStartHistory) + 5);
+    expectContiguous(history);
+}
+
+TEST_F(DrawFeedTest, AFollowerTakesUpTheWritersDrawsAndFillsAnEmptyStoreOnceItWrites) {
+    Service follower(path(), m_clock, 0, DrawOrigin::Random, DrawRole::Follower);
+    ASSERT_TRUE(follower.started);
+    EXPECT_TRUE(follower.store->latest(1).empty());
+    EXPECT_EQ(follower.feed->refresh(), 0);
+    EXPECT_EQ(follower.feed->newestPeriod(), "");
+    {
+        Service writer(path(), m_clock, 0);
+        EXPECT_EQ(follower.feed->refresh(), 1);
+        EXPECT_EQ(follower.feed->status(), writer.feed->status());
+    }
+
+    // A writer that stopped before it filled its store leaves that to the next one.
+    const std::string emptyPath = m_dir.file("empty.sqlite3");
+    Service next(emptyPath, m_clock, 0, DrawOrigin::Random, DrawRole::Follower);
+    ASSERT_TRUE(next.started);
+    EXPECT_EQ(next.feed->advance(), 1);
+    EXPECT_EQ(next.feed->newestPeriod(), "20261210022");
+    EXPECT_EQ(next.store->latest(500).size(), static_cast<size_t>(DrawFeed::kStartHistory));
 }
 
 StoredDraw fedDraw(const std::string& period, const std::string& numbers, const std::string& time) {

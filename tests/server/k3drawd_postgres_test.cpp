@@ -3,6 +3,7 @@
 // balancer asks.
 #include "draws/draw_record.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "server/draw_period.h"
 #include "server/draw_schedule.h"
 #include "service/request_envelope.h"
@@ -34,6 +35,34 @@ std::vector<std::string> recentPeriods() {
     const DrawPeriod latest = schedule.latestTimetablePeriod(clock.nowSeconds());
     return {periodText(previousPeriod(previousPeriod(latest))), periodText(previousPeriod(latest)),
             periodText(latest)};
+}
+
+// The period that the service's probe names now; "" when it did not answer.
+std::string probed(const DrawdProcess& service) {
+    httplib::Client http(service.url());
+    const auto reply = http.Get("/newphase");
+    return reply && reply->status == 200 ? reply->body : "";
+}
+
+// Probes every 10 ms until the probe names the period or the time is up; whether it did.
+bool probesWithin(const DrawdProcess& service, const std::string& period, std::chrono::milliseconds within) {
+    const auto giveUp = std::chrono::steady_clock::now() + within;
+    while (probed(service) != period && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return probed(service) == period;
+}
+
+// Probes every 10 ms until the probe names a period after the given one or the time is up; the
+// period named then.
+std::string probedAfter(const DrawdProcess& service, const std::string& period, std::chrono::seconds within) {
+    const auto giveUp = std::chrono::steady_clock::now() + within;
+    std::string now = probed(service);
+    while (now <= period && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        now = probed(service);
+    }
+    return now;
 }
 
 class K3drawdPostgresTest : public ::testing::Test {
@@ -119,6 +148,55 @@ TEST_F(K3drawdPostgresTest, ImportedAndAddedDrawsReachTheFedService) {
     EXPECT_EQ(newest().last.numbers, "1,3,6");
     EXPECT_EQ(m_database.query("SELECT old_numbers || ' ' || new_numbers || ' ' || way FROM corrections"),
               "1,3,5 1,3,6 add");
+}
+
+TEST_F(K3drawdPostgresTest, ADrawPostedToOneServiceIsServedByTheOtherWithinASecond) {
+    std::ofstream(m_dir.file("token")) << "post-token\n";
+    startService({"--source", "feed", "--admin-token-file", m_dir.file("token")});
+    const DrawdProcess other({"--source", "feed", "--db", m_database.url()});
+    ASSERT_TRUE(other.isRunning()) << other.error();
+    const std::string period = recentPeriods()[2];
+
+    httplib::Client http(m_service->url());
+    const auto posted = http.Post("/admin/draw", {{"Authorization", "Bearer post-token"}},
+                                  "period=" + period + "&numbers=4,1,1", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    ASSERT_EQ(posted->status, 200) << posted->body;
+    EXPECT_TRUE(probesWithin(other, period, std::chrono::seconds(1)));
+
+    ServiceClient otherClient(m_clock);
+    ASSERT_TRUE(otherClient.init(other.initUrl(), kServiceAppId)) << otherClient.lastError();
+    std::vector<std::string> fields;
+    ASSERT_TRUE(otherClient.newestDraw(fields)) << otherClient.lastError();
+    EXPECT_EQ(fromNewestFields(fields).last.numbers, "1,1,4");
+}
+
+// Both services make a draw a second once they write; the one started first writes until it is
+// killed without a word, then the other goes on from its last draw.
+TEST_F(K3drawdPostgresTest, KillingTheWriterHandsTheDrawsToTheOtherWithoutGapOrRepeat) {
+    startService({"--interval", "1"});
+    const DrawdProcess follower({"--interval", "1", "--db", m_database.url()});
+    ASSERT_TRUE(follower.isRunning()) << follower.error();
+
+    const std::string before = probed(*m_service);
+    const std::string made = probedAfter(*m_service, before, std::chrono::seconds(10));
+    ASSERT_GT(made, before) << "the writer made no draw";
+    EXPECT_TRUE(probesWithin(follower, made, std::chrono::seconds(1))) << made;
+
+    ASSERT_NE(m_service->stop(SIGKILL), 0);
+    const std::string last = *m_database.query("SELECT max(period) FROM draws");
+    const std::string taken = probedAfter(follower, last, std::chrono::seconds(10));
+    ASSERT_GT(taken, last) << "the follower did not take the writing over";
+    ASSERT_GT(probedAfter(follower, taken, std::chrono::seconds(10)), taken);
+
+    const std::vector<std::string> periods =
+        splitText(*m_database.query("SELECT string_agg(period, ',' ORDER BY period) FROM draws"), ",");
+    ASSERT_GT(periods.size(), 120u);
+    for (size_t i = 1; i < periods.size(); ++i) {
+        const std::optional<DrawPeriod> earlier = parsePeriod(periods[i - 1]);
+        ASSERT_TRUE(earlier) << periods[i - 1];
+        EXPECT_EQ(periodText(nextPeriod(*earlier)), periods[i]) << "after " << periods[i - 1];
+    }
 }
 
 TEST_F(K3drawdPostgresTest, HealthIsOkWhileTheStoreCanBeReadAndUnavailableAfter) {
