@@ -75,10 +75,11 @@ std::optional<std::string> ProtocolEndpoint::call(std::string_view cipher, const
     // whole request, and a request that does not open leaves the search going.
     std::optional<std::string> escaped;
     m_keys.find(address, m_clock.nowSeconds(), tagOfCall(*probe), [&](std::string_view candidate) {
-        if (!isHexText(rc4(candidate, *probe))) {
+        const Rc4Key key(candidate);  // call keys are never empty
+        if (!isHexText(key.apply(*probe))) {
             return false;
         }
-        escaped = decryptRequest(cipher, candidate);
+        escaped = decryptRequest(cipher, key);
         return escaped.has_value();
     });
     if (!escaped) {
