@@ -4,18 +4,29 @@
 #include <nettle/md5.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace k3 {
 namespace {
 
 const uint8_t* bytesOf(std::string_view text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each character as a hexadecimal digit, -1 for a character that is none; looked
+// up rather than compared, since every call is read through here twice.
+constexpr std::array<int8_t, 256> kHexValues = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int digit = 0; digit < 10; ++digit) {
+        values['0' + digit] = static_cast<int8_t>(digit);
+    }
+    for (int letter = 0; letter < 6; ++letter) {
+        values['a' + letter] = values['A' + letter] = static_cast<int8_t>(10 + letter);
+    }
+    return values;
+}();
+
+int hexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 

@@ -63,9 +63,6 @@ std::optional<std::chrono::year_month_day> readDate(std::string_view text) {
 }
 
 CallOutcome newestDraw(DrawFeed& feed) {
-    // A draw another process wrote (an import) may not have reached the feed's poll yet; this
-    // call is rare enough to look.
-    feed.refresh();
     const DrawStatus status = feed.status();
     const std::vector<std::string> fields = {status.last.extra,
                                              status.last.period,
@@ -112,14 +109,17 @@ CallOutcome forecast(DrawFeed& feed, const Params& params) {
 
 CallFunctions makeDrawFunctions(DrawFeed& feed, std::string initData) {
     CallFunctions functions;
-    functions["init"] = [initData](const Params&) { return CallOutcome{ServiceError::None, initData, true}; };
-    functions["getInit"] = [initData](const Params&) {
+    functions["init"] = {[initData](const Params&) {
+        return CallOutcome{ServiceError::None, initData, true};
+    }};
+    functions["getInit"] = {[initData](const Params&) {
         return CallOutcome{ServiceError::None, wrapData(initData), true};
-    };
-    functions["newestdraw"] = [&feed](const Params&) { return newestDraw(feed); };
-    functions["select_draw"] = [&feed](const Params& params) { return selectDraw(feed, params); };
-    functions["select_draw_date"] = [&feed](const Params& params) { return selectDrawDate(feed, params); };
-    functions["getforecast"] = [&feed](const Params& params) { return forecast(feed, params); };
+    }};
+    functions["newestdraw"] = {[&feed](const Params&) { return newestDraw(feed); }};
+    functions["select_draw"] = {[&feed](const Params& params) { return selectDraw(feed, params); }, true};
+    functions["select_draw_date"] = {[&feed](const Params& params) { return selectDrawDate(feed, params); },
+                                     true};
+    functions["getforecast"] = {[&feed](const Params& params) { return forecast(feed, params); }, true};
     return functions;
 }
 

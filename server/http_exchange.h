@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,9 +36,10 @@ struct HttpReply {
 class RequestHandler {
 public:
     virtual ~RequestHandler() = default;
-    // Whether answering may wait on the disk: such a request is answered on a worker thread, so
-    // that a slow write holds up no connection but its own.
-    virtual bool mayWait(const HttpRequest& request) const = 0;
+    // The reply to a complete request when it needs nothing that may wait (the disk, the
+    // database); nullopt otherwise, and answer() gives it on a worker thread, so that a slow
+    // store holds up no connection but its own. Called from several threads at once.
+    virtual std::optional<HttpReply> answerAtOnce(const HttpRequest& request) = 0;
     // The reply to a complete request; called from several threads at once.
     virtual HttpReply answer(const HttpRequest& request) = 0;
     // The reply to a request refused before it was read whole: 400, 408, 413 or 431. target is

@@ -155,8 +155,13 @@ void HttpSession::answer() {
         refuse(400);
         return;
     }
-    if (!m_context.handler.mayWait(*request)) {
-        deliver(replyTo(*request));
+    try {
+        if (std::optional<HttpReply> reply = m_context.handler.answerAtOnce(*request)) {
+            send(std::move(*reply));
+            return;
+        }
+    } catch (const std::exception&) {
+        refuse(500);  // as replyTo: one failed request must not end the thread
         return;
     }
     m_phase = Phase::Reply;

@@ -27,7 +27,7 @@ public:
 
     bool waitForChange(std::chrono::milliseconds timeout) override {
         if (m_connection->isLost()) {
-            m_writer = false;
+            m_writer = false;  // the lock went with the session
             if (m_connection->reconnect() && listen(*m_connection)) {
                 return true;
             }
@@ -51,13 +51,12 @@ public:
     }
 
     bool holdsWriterRole() override {
-        if (m_connection->isLost()) {
-            m_writer = false;
-        } else if (!m_writer) {
-            const std::optional<PostgresRows> taken =
-                m_connection->run(std::string("SELECT pg_try_advisory_lock(") + kWriterLockKey + ")");
-            m_writer = taken && taken->count() == 1 && taken->text(0, 0) == "t";
-        }
+        // A statement either way: the one that tells the writer its session, and with it the
+        // lock, is still there, or the one that tries to take the lock.
+        const std::string statement =
+            m_writer ? "SELECT true" : std::string("SELECT pg_try_advisory_lock(") + kWriterLockKey + ")";
+        const std::optional<PostgresRows> answer = m_connection->run(statement);
+        m_writer = answer && answer->count() == 1 && answer->text(0, 0) == "t";
         return m_writer;
     }
 

@@ -38,12 +38,21 @@ ProtocolEndpoint::ProtocolEndpoint(CallKeyRegistry& keys, RandomSource& random, 
     : m_keys(keys), m_random(random), m_clock(clock), m_functions(std::move(functions)) {}
 
 std::string ProtocolEndpoint::answer(std::string_view body, const std::string& address) {
+    return *reply(body, address, true);
+}
+
+std::optional<std::string> ProtocolEndpoint::answerAtOnce(std::string_view body, const std::string& address) {
+    return reply(body, address, false);
+}
+
+std::optional<std::string> ProtocolEndpoint::reply(std::string_view body, const std::string& address,
+                                                   bool mayReadStore) {
     const RequestBody request = readRequestBody(body);
     switch (request.kind) {
         case BodyKind::Handshake:
             return handshake(address);
         case BodyKind::Call:
-            return call(request.cipher, address);
+            return call(request.cipher, address, mayReadStore);
         case BodyKind::Malformed:
             break;
     }
@@ -56,7 +65,8 @@ std::string ProtocolEndpoint::handshake(const std::string& address) {
     return buildReplyJson("0", "", makeHandshakeData(key));
 }
 
-std::string ProtocolEndpoint::call(std::string_view cipher, const std::string& address) {
+std::optional<std::string> ProtocolEndpoint::call(std::string_view cipher, const std::string& address,
+                                                  bool mayReadStore) {
     const std::optional<std::string> probe = fromHex(cipher.substr(0, 2 * kKeyProbeBytes));
     if (!probe || cipher.size() % 2 != 0) {
         return errorReply(ServiceError::Undecryptable);
@@ -65,10 +75,11 @@ std::string ProtocolEndpoint::call(std::string_view cipher, const std::string& a
     // whole request, and a request that does not open leaves the search going.
     std::optional<std::string> escaped;
     m_keys.find(address, m_clock.nowSeconds(), tagOfCall(*probe), [&](std::string_view candidate) {
-        if (!isHexText(rc4(candidate, *probe))) {
+        const Rc4Key key(candidate);  // call keys are never empty
+        if (!isHexText(key.apply(*probe))) {
             return false;
         }
-        escaped = decryptRequest(cipher, candidate);
+        escaped = decryptRequest(cipher, key);
         return escaped.has_value();
     });
     if (!escaped) {
@@ -85,7 +96,10 @@ std::string ProtocolEndpoint::call(std::string_view cipher, const std::string& a
     if (function == m_functions.end()) {
         return errorReply(ServiceError::UnknownFunction);
     }
-    const CallOutcome outcome = function->second(request->params);
+    if (function->second.readsStore && !mayReadStore) {
+        return std::nullopt;
+    }
+    const CallOutcome outcome = function->second.run(request->params);
     if (outcome.error != ServiceError::None) {
         return errorReply(outcome.error);
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,11 @@ struct CallOutcome {
     bool encrypted = false;
 };
 
-using CallFunction = std::function<CallOutcome(const std::vector<std::string>& params)>;
+struct CallFunction {
+    std::function<CallOutcome(const std::vector<std::string>& params)> run;
+    // A function that reads the store may wait on the database, so it is never answered at once.
+    bool readsStore = false;
+};
 using CallFunctions = std::map<std::string, CallFunction, std::less<>>;
 
 class ProtocolEndpoint {
@@ -32,10 +37,14 @@ public:
 
     // The reply JSON to a POST body from the client at address.
     std::string answer(std::string_view body, const std::string& address);
+    // The same, unless the body calls a function that reads the store: then nullopt, and the
+    // caller answers it where waiting harms nobody else.
+    std::optional<std::string> answerAtOnce(std::string_view body, const std::string& address);
 
 private:
+    std::optional<std::string> reply(std::string_view body, const std::string& address, bool mayReadStore);
     std::string handshake(const std::string& address);
-    std::string call(std::string_view cipher, const std::string& address);
+    std::optional<std::string> call(std::string_view cipher, const std::string& address, bool mayReadStore);
 
     CallKeyRegistry& m_keys;
     RandomSource& m_random;

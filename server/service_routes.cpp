@@ -44,24 +44,35 @@ ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, Offered
       m_offer(std::move(offer)),
       m_admin(admin),
       m_routes{
-          {"POST", "/", true, [this](const HttpRequest& r) { return protocol(r); }},
-          {"POST", "/appinit.php", true, [this](const HttpRequest& r) { return protocol(r); }},
-          {"POST", "/draw", true, [this](const HttpRequest& r) { return protocol(r); }},
-          {"GET", "/newphase", false, [this](const HttpRequest&) { return newestPeriod(); }},
-          {"GET", "/advert", true, [this](const HttpRequest&) { return advertPage(); }},
-          {"GET", "/history", true, [this](const HttpRequest&) { return historyPage(); }},
-          {"GET", kDownloadPath, false, [this](const HttpRequest& r) { return download(r); }},
-          {"GET", "/healthz", true, [this](const HttpRequest&) { return health(); }},
+          {"POST", "/", StoreUse::ByCall, [this](const HttpRequest& r) { return protocol(r); }},
+          {"POST", "/appinit.php", StoreUse::ByCall, [this](const HttpRequest& r) { return protocol(r); }},
+          {"POST", "/draw", StoreUse::ByCall, [this](const HttpRequest& r) { return protocol(r); }},
+          {"GET", "/newphase", StoreUse::None, [this](const HttpRequest&) { return newestPeriod(); }},
+          {"GET", "/advert", StoreUse::Reads, [this](const HttpRequest&) { return advertPage(); }},
+          {"GET", "/history", StoreUse::Reads, [this](const HttpRequest&) { return historyPage(); }},
+          {"GET", kDownloadPath, StoreUse::None, [this](const HttpRequest& r) { return download(r); }},
+          {"GET", "/healthz", StoreUse::Reads, [this](const HttpRequest&) { return health(); }},
       } {
     if (m_admin != nullptr) {
-        m_routes.push_back({"", AdminEndpoint::kPathPrefix, true,
+        m_routes.push_back({"", AdminEndpoint::kPathPrefix, StoreUse::Reads,
                             [this](const HttpRequest& r) { return m_admin->answer(r); }});
     }
 }
 
-bool ServiceRoutes::mayWait(const HttpRequest& request) const {
+std::optional<HttpReply> ServiceRoutes::answerAtOnce(const HttpRequest& request) {
     const Route* route = find(request);
-    return route != nullptr && route->readsStore;
+    if (route == nullptr) {
+        return statusOnly(404);
+    }
+    switch (route->store) {
+        case StoreUse::None:
+            return route->answer(request);
+        case StoreUse::ByCall:
+            return protocolAtOnce(request);
+        case StoreUse::Reads:
+            break;
+    }
+    return std::nullopt;
 }
 
 HttpReply ServiceRoutes::answer(const HttpRequest& request) {
@@ -92,6 +103,11 @@ const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) cons
 
 HttpReply ServiceRoutes::protocol(const HttpRequest& request) const {
     return reply(m_endpoint.answer(request.body, request.clientAddress), kJsonType);
+}
+
+std::optional<HttpReply> ServiceRoutes::protocolAtOnce(const HttpRequest& request) const {
+    std::optional<std::string> body = m_endpoint.answerAtOnce(request.body, request.clientAddress);
+    return body ? std::optional(reply(std::move(*body), kJsonType)) : std::nullopt;
 }
 
 HttpReply ServiceRoutes::newestPeriod() const {

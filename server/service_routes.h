@@ -28,21 +28,29 @@ public:
     ServiceRoutes(const ServiceRoutes&) = delete;
     ServiceRoutes& operator=(const ServiceRoutes&) = delete;
 
-    bool mayWait(const HttpRequest& request) const override;
+    std::optional<HttpReply> answerAtOnce(const HttpRequest& request) override;
     HttpReply answer(const HttpRequest& request) override;
     // A refused oversized body still gets the protocol's own reply, so the client can read it.
     HttpReply refusal(int status, std::string_view target) override;
 
 private:
+    // Whether a route's answer may wait on the store.
+    enum class StoreUse {
+        None,
+        Reads,
+        ByCall,  // the protocol: as the call's function does
+    };
+
     struct Route {
         std::string_view method;  // empty: any method
         std::string_view path;    // ending in "/": every path under it
-        bool readsStore;          // may wait while a draw is written
+        StoreUse store;
         std::function<HttpReply(const HttpRequest&)> answer;
     };
 
     const Route* find(const HttpRequest& request) const;
     HttpReply protocol(const HttpRequest& request) const;
+    std::optional<HttpReply> protocolAtOnce(const HttpRequest& request) const;
     HttpReply newestPeriod() const;
     HttpReply advertPage() const;
     HttpReply historyPage() const;

@@ -25,6 +25,20 @@ const Rc4Key& fixedCipher() {
     return cipher;
 }
 
+// The plain request inside the cipher, its outer layer taken off by unsealOuter.
+template <typename UnsealOuter>
+std::optional<std::string> openRequest(std::string_view cipher, const UnsealOuter& unsealOuter) {
+    const std::optional<std::string> outer = fromHex(cipher);
+    if (!outer) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> inner = fromHex(unsealOuter(*outer));
+    if (!inner) {
+        return std::nullopt;
+    }
+    return fixedCipher().apply(*inner);
+}
+
 }  // namespace
 
 std::string fixedKey() {
@@ -97,15 +111,11 @@ std::string encryptRequest(std::string_view plain, std::string_view callKey) {
 }
 
 std::optional<std::string> decryptRequest(std::string_view cipher, std::string_view callKey) {
-    const std::optional<std::string> outer = fromHex(cipher);
-    if (!outer) {
-        return std::nullopt;
-    }
-    const std::optional<std::string> inner = fromHex(rc4(callKey, *outer));
-    if (!inner) {
-        return std::nullopt;
-    }
-    return fixedCipher().apply(*inner);
+    return openRequest(cipher, [callKey](std::string_view outer) { return rc4(callKey, outer); });
+}
+
+std::optional<std::string> decryptRequest(std::string_view cipher, const Rc4Key& callKey) {
+    return openRequest(cipher, [&callKey](std::string_view outer) { return callKey.apply(outer); });
 }
 
 std::string encryptReplyData(std::string_view json, int64_t requestNumber) {

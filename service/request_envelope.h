@@ -2,6 +2,7 @@
 // seals requests and opens replies, the draw service opens requests and seals replies.
 #pragma once
 
+#include "platform/digest.h"
 #include "service/protocol_constants.h"
 
 #include <cstdint>
@@ -43,6 +44,9 @@ std::string decodeHandshakeData(std::string_view data);
 // back, or nullopt when the key is wrong: a wrong key does not yield hexadecimal digits.
 std::string encryptRequest(std::string_view plain, std::string_view callKey);
 std::optional<std::string> decryptRequest(std::string_view cipher, std::string_view callKey);
+// The same under a call key whose schedule the caller made once, for a service that has just
+// tried the key on the cipher's head.
+std::optional<std::string> decryptRequest(std::string_view cipher, const Rc4Key& callKey);
 
 // Encrypted "data" of a reply: hex(RC4(fixed key, hex(RC4(reply key, json)))).
 // decryptReplyData is empty when either layer is not hexadecimal.

@@ -104,19 +104,21 @@ protected:
     }
 
     // The draw everything the client asks shows as the newest: latest draw, history and probe.
-    // The probe takes up a write of another process within the service's poll.
+    // The service takes up a write of another process within its poll.
     void expectNewestEverywhere(const std::string& period, const std::string& numbers) {
-        const DrawStatus status = newest();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        DrawStatus status = newest();
+        while ((status.last.period != period || status.last.numbers != numbers) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            status = newest();
+        }
         EXPECT_EQ(status.last.period, period);
         EXPECT_EQ(status.last.numbers, numbers);
         EXPECT_EQ(status.next.period, periodText(nextPeriod(*parsePeriod(period))));
         const DrawTable table = history(1);
         ASSERT_EQ(table.size(), 1u);
         EXPECT_EQ(fromTableRow(table.front()), status.last);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (m_client.probeNewestPeriod() != period && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
         EXPECT_EQ(m_client.probeNewestPeriod(), period);
     }
 

@@ -44,25 +44,28 @@ std::string probed(const DrawdProcess& service) {
     return reply && reply->status == 200 ? reply->body : "";
 }
 
-// Probes every 10 ms until the probe names the period or the time is up; whether it did.
-bool probesWithin(const DrawdProcess& service, const std::string& period, std::chrono::milliseconds within) {
+// Asks every 10 ms until the answer is one that will do or the time is up; the last answer.
+template <typename Ask, typename WillDo>
+std::string askUntil(Ask ask, WillDo willDo, std::chrono::milliseconds within) {
     const auto giveUp = std::chrono::steady_clock::now() + within;
-    while (probed(service) != period && std::chrono::steady_clock::now() < giveUp) {
+    std::string answer = ask();
+    while (!willDo(answer) && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        answer = ask();
     }
-    return probed(service) == period;
+    return answer;
 }
 
-// Probes every 10 ms until the probe names a period after the given one or the time is up; the
-// period named then.
+// Whether the probe names the period within the time.
+bool probesWithin(const DrawdProcess& service, const std::string& period, std::chrono::milliseconds within) {
+    const auto isPeriod = [&](const std::string& answer) { return answer == period; };
+    return askUntil([&] { return probed(service); }, isPeriod, within) == period;
+}
+
+// The first period after the given one that the probe names within the time; else the last one.
 std::string probedAfter(const DrawdProcess& service, const std::string& period, std::chrono::seconds within) {
-    const auto giveUp = std::chrono::steady_clock::now() + within;
-    std::string now = probed(service);
-    while (now <= period && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        now = probed(service);
-    }
-    return now;
+    const auto isLater = [&](const std::string& answer) { return answer > period; };
+    return askUntil([&] { return probed(service); }, isLater, within);
 }
 
 class K3drawdPostgresTest : public ::testing::Test {
@@ -91,15 +94,17 @@ protected:
 
     // The probe takes up a write of another process within the service's poll.
     std::string probeOnceItShows(const std::string& period) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        std::string probed = m_client.probeNewestPeriod();
-        while (probed != period && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            probed = m_client.probeNewestPeriod();
-        }
-        return probed;
+        return askUntil([&] { return m_client.probeNewestPeriod(); },
+                        [&](const std::string& answer) { return answer == period; }, kPollWait);
     }
 
+    // So does the newest draw's numbers a correction.
+    std::string numbersOnceTheyShow(const std::string& numbers) {
+        return askUntil([&] { return newest().last.numbers; },
+                        [&](const std::string& answer) { return answer == numbers; }, kPollWait);
+    }
+
+    static constexpr std::chrono::seconds kPollWait{5};
     test::PostgresDatabase m_database;
     test::TempDir m_dir;
     SystemClock m_clock;
@@ -145,7 +150,7 @@ TEST_F(K3drawdPostgresTest, ImportedAndAddedDrawsReachTheFedService) {
         runDrawd({"add", "--db", m_database.url(), periods[2], "3,1,6", "--correct"});
     ASSERT_EQ(corrected.exitStatus, 0) << corrected.output;
     EXPECT_NE(corrected.output.find("corrected (was 1,3,5)"), std::string::npos) << corrected.output;
-    EXPECT_EQ(newest().last.numbers, "1,3,6");
+    EXPECT_EQ(numbersOnceTheyShow("1,3,6"), "1,3,6");
     EXPECT_EQ(m_database.query("SELECT old_numbers || ' ' || new_numbers || ' ' || way FROM corrections"),
               "1,3,5 1,3,6 add");
 }

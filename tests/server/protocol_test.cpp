@@ -145,6 +145,41 @@ TEST_F(ProtocolTest, DrawsOfADayAndForecastLookups) {
     EXPECT_EQ(forecast.data, R"({"20261210005":")" + known + R"(","20991231001":""})");
 }
 
+// The transport answers on its own threads what needs no store, and hands the rest to workers,
+// which open the call again under the same key.
+TEST_F(ProtocolTest, OnlyCallsThatReadTheStoreAreLeftForLater) {
+    struct Case {
+        std::string funname;
+        std::vector<std::string> params;
+        bool atOnce;
+    };
+    const std::vector<Case> cases = {
+        {"init", {}, true},
+        {"getInit", {}, true},
+        {"newestdraw", {}, true},
+        {"no_such_function", {}, true},
+        {"select_draw", {"", "5"}, false},
+        {"select_draw_date", {"", "2026-12-10"}, false},
+        {"getforecast", {"", "", "20261210001"}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string body =
+            callBody(sealRequest({3456, c.funname, kServiceAppId, c.params}, handshake()));
+        const std::optional<std::string> atOnce = m_endpoint->answerAtOnce(body, kClient);
+        EXPECT_EQ(atOnce.has_value(), c.atOnce) << c.funname;
+        const std::string later = m_endpoint->answer(body, kClient);
+        EXPECT_EQ(readReply(atOnce.value_or(later)).errcode, readReply(later).errcode) << c.funname;
+        EXPECT_EQ(readReply(later).errcode, c.funname == "no_such_function" ? "1004" : "0") << c.funname;
+    }
+    const std::optional<std::string> key = m_endpoint->answerAtOnce("DATA=GETRAND?1494000000", kClient);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(readReply(*key).errcode, "0");
+    // Refusals need no store either.
+    for (const std::string body : {"DATA=nothing", "", "DATA=GETRAND"}) {
+        EXPECT_EQ(m_endpoint->answerAtOnce(body, kClient), m_endpoint->answer(body, kClient)) << body;
+    }
+}
+
 TEST_F(ProtocolTest, ErrorsOfBodiesThatAreNoCalls) {
     const std::string key = handshake();
     const std::string sealed = sealRequest({1, "init", kServiceAppId, {}}, key);
