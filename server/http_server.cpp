@@ -33,6 +33,8 @@ constexpr auto kDrainTime = std::chrono::milliseconds(1500);
 constexpr auto kDrainPoll = std::chrono::milliseconds(10);
 // Out of files, accepting waits this long before it tries again instead of spinning.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+// Most connections taken at once after an accepted one.
+constexpr size_t kAcceptBatch = 64;
 // Threads for the requests that may wait on the store; they mostly wait, so more than the cores.
 constexpr size_t kStoreWorkers = 4;
 
@@ -52,6 +54,11 @@ bool listenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
         return false;
     }
     acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+        return false;
+    }
+    // Lets the connections waiting after an accepted one be taken without blocking.
+    acceptor.non_blocking(true, error);
     return !error;
 }
 
@@ -90,6 +97,8 @@ public:
     std::optional<int> bind(const std::string& host, int port);
     void accept();
     void onAccept(const error_code& error, tcp::socket socket);
+    void admitWaiting();
+    asio::io_context& nextDealt();
     void admit(tcp::socket socket);
     void beginStop();
     void awaitDrain();
@@ -136,10 +145,28 @@ void HttpServer::State::accept() {
     if (stopping) {
         return;
     }
+    acceptor.async_accept(nextDealt(), [this](const error_code& error, tcp::socket socket) {
+        onAccept(error, std::move(socket));
+    });
+}
+
+asio::io_context& HttpServer::State::nextDealt() {
     asio::io_context& dealt = *contexts[nextContext];
     nextContext = (nextContext + 1) % contexts.size();
-    acceptor.async_accept(
-        dealt, [this](const error_code& error, tcp::socket socket) { onAccept(error, std::move(socket)); });
+    return dealt;
+}
+
+// A crowd of new connections (every window after a restart) is taken in batches, not one for
+// each turn of an event loop that the open connections keep busy.
+void HttpServer::State::admitWaiting() {
+    for (size_t taken = 0; taken < kAcceptBatch && !stopping; ++taken) {
+        error_code error;
+        tcp::socket socket = acceptor.accept(nextDealt(), error);
+        if (error) {
+            return;  // none waiting; a failure shows again at the next accept
+        }
+        admit(std::move(socket));
+    }
 }
 
 void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
@@ -157,6 +184,7 @@ void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
     }
     if (!error) {
         admit(std::move(socket));
+        admitWaiting();
     }
     accept();
 }
