@@ -121,13 +121,8 @@ PY
 echo "== $(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg); ${seconds}s per run; probe body $(wc -c <"$work/www/newphase") bytes"
 echo "== probes (wrk): requests/s, p99 ms, timeouts, errors"
 for connections in $levels; do
-    set -- $(wrk_probe "$drawd_url" "$connections" "$seconds")
-    drawd_rate=$1
-    echo "k3drawd $connections connections: $1/s p99 $2 ms timeouts $3 errors $4"
-    set -- $(wrk_probe "$nginx_url" "$connections" "$seconds")
-    echo "nginx   $connections connections: $1/s p99 $2 ms timeouts $3 errors $4"
-    echo "ratio   $connections connections: $(echo "$drawd_rate $1" | awk '{ printf "%.2f", $1 / $2 }')"
-    [ "$connections" = 256 ] && nginx_rate_256=$1
+    compare_probes k3drawd "$drawd_url" nginx "$nginx_url" "$connections" "$seconds"
+    [ "$connections" = 256 ] && nginx_rate_256=$probe_rate_b
 done
 
 echo "== named calls (handshake + newestdraw, k3drawd_load)"

@@ -68,12 +68,7 @@ echo "== $(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg); ${second
 echo "== through nginx: $entry (127.0.0.1 goes to replica $picked); direct: replica a at $direct"
 echo "== probes (wrk): requests/s, p99 ms, timeouts, errors"
 for connections in $levels; do
-    set -- $(wrk_probe "$entry" "$connections" "$seconds")
-    nginx_rate=$1
-    echo "nginx  $connections connections: $1/s p99 $2 ms timeouts $3 errors $4"
-    set -- $(wrk_probe "$direct" "$connections" "$seconds")
-    echo "direct $connections connections: $1/s p99 $2 ms timeouts $3 errors $4"
-    echo "ratio  $connections connections, nginx / direct: $(echo "$nginx_rate $1" | awk '{ printf "%.2f", $1 / $2 }')"
+    compare_probes nginx "$entry" direct "$direct" "$connections" "$seconds"
 done
 
 # "pairs/s p99_ms errors" of a k3drawd_load run of named calls.
