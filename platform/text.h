@@ -30,6 +30,9 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 // True when needle occurs in text; an empty needle occurs nowhere.
 bool containsText(std::string_view text, std::string_view needle);
 
+// True when the text is one or more of the ASCII digits 0-9 and nothing else.
+bool isDecimalDigits(std::string_view text);
+
 // The text without the blanks, tabs and line breaks at either end.
 std::string_view trimBlanks(std::string_view text);
 

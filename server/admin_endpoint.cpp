@@ -7,7 +7,7 @@
 #include "server/admin_token.h"
 #include "server/draw_feed.h"
 #include "server/draw_intake.h"
-#include "server/draw_period.h"
+#include "draws/draw_period.h"
 #include "server/json_text.h"
 #include "server/local_time.h"
 

@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "server/draw_feed.h"
-#include "server/draw_period.h"
+#include "draws/draw_period.h"
 #include "server/draw_schedule.h"
 #include "server/local_time.h"
 
@@ -17,10 +17,6 @@ namespace {
 constexpr size_t kQuotedValueLimit = 40;
 constexpr int64_t kLargestSeed = 0x7FFFFFFF;
 
-bool isDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // "field "value": reason", the value left out when it is too long to help.
 std::string fieldError(std::string_view field, std::string_view value, std::string_view reason) {
     std::string message(field);
@@ -31,7 +27,7 @@ std::string fieldError(std::string_view field, std::string_view value, std::stri
 }
 
 std::optional<DrawPeriod> readPeriod(std::string_view text, std::string& error) {
-    if (text.size() != 11 || !isDigits(text)) {
+    if (text.size() != 11 || !isDecimalDigits(text)) {
         error = fieldError("period", text, "must be 11 digits, the day YYYYMMDD and the draw 001 to 082");
         return std::nullopt;
     }
@@ -79,10 +75,10 @@ std::optional<std::pair<std::string, int64_t>> readTime(std::string_view text, c
 }
 
 std::optional<int32_t> readSeed(std::string_view text, std::string_view period, std::string& error) {
-    if (text.empty() || (isDigits(text) && text.find_first_not_of('0') == std::string_view::npos)) {
+    if (text.empty() || (isDecimalDigits(text) && text.find_first_not_of('0') == std::string_view::npos)) {
         return seedOfPeriod(period);
     }
-    if (!isDigits(text) || text.size() > 10 || std::stoll(std::string(text)) > kLargestSeed) {
+    if (!isDecimalDigits(text) || text.size() > 10 || std::stoll(std::string(text)) > kLargestSeed) {
         error = fieldError("seed", text, "must be a whole number from 0 to 2147483647");
         return std::nullopt;
     }

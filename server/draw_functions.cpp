@@ -5,7 +5,7 @@
 
 #include "platform/text.h"
 #include "server/draw_feed.h"
-#include "server/draw_period.h"
+#include "draws/draw_period.h"
 #include "server/json_text.h"
 
 #include <nlohmann/json.hpp>
@@ -36,13 +36,9 @@ std::string tableText(const std::vector<StoredDraw>& draws) {
     return joinText(rows, "\r\n");
 }
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // A count of 1 to kMaxSelectCount written in decimal digits.
 std::optional<int> readCount(std::string_view text) {
-    if (!allDigits(text) || text.size() > 4) {
+    if (!isDecimalDigits(text) || text.size() > 4) {
         return std::nullopt;
     }
     const int count = textToInt(text);
@@ -52,7 +48,7 @@ std::optional<int> readCount(std::string_view text) {
 // Year-month-day with or without leading zeros: 2017-5-2 or 2017-05-02.
 std::optional<std::chrono::year_month_day> readDate(std::string_view text) {
     const std::vector<std::string> parts = splitText(text, "-");
-    if (parts.size() != 3 || !allDigits(parts[0]) || !allDigits(parts[1]) || !allDigits(parts[2]) ||
+    if (parts.size() != 3 || !isDecimalDigits(parts[0]) || !isDecimalDigits(parts[1]) || !isDecimalDigits(parts[2]) ||
         parts[0].size() > 4 || parts[1].size() > 2 || parts[2].size() > 2) {
         return std::nullopt;
     }

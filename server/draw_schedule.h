@@ -2,7 +2,7 @@
 // for demonstrations, one draw every few seconds with the period numbers running on.
 #pragma once
 
-#include "server/draw_period.h"
+#include "draws/draw_period.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 // Every option with a value has a reader that checks it as it stores it.
 #include "server/server_options.h"
 
+#include "platform/text.h"
 #include "server/client_address.h"
 #include "server/draw_commands.h"
 
@@ -15,10 +16,8 @@ constexpr int64_t kLongestInterval = 86400;
 constexpr int64_t kLongestTimeout = 86400;
 constexpr int64_t kLargestCount = 100'000'000;
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && text.size() <= 9 &&
-           text.find_first_not_of("0123456789") == std::string_view::npos;
-}
+// Digits short enough for std::stoll.
+bool allDigits(std::string_view text) { return text.size() <= 9 && isDecimalDigits(text); }
 
 // A whole number from minimum to maximum, written in decimal digits.
 std::optional<int64_t> readNumber(const std::string& text, int64_t minimum, int64_t maximum) {

@@ -1,21 +1,16 @@
 // Rows of the draw table are read leniently: a broken row costs only itself.
 #include "stats/draw_window.h"
 
+#include "draws/draw_period.h"
+
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 namespace k3 {
 namespace {
 
-constexpr int kDrawsPerDay = 82;
 constexpr std::size_t kPeriodField = 1;
 constexpr std::size_t kNumbersField = 3;
-
-bool allDigits(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // "a,b,c" with three single dice 1 to 6.
 std::optional<std::array<int, 3>> readDice(const std::string& text) {
@@ -29,34 +24,9 @@ std::optional<std::array<int, 3>> readDice(const std::string& text) {
     return dice;
 }
 
-struct PeriodParts {
-    std::chrono::sys_days day;
-    int number = 0;
-};
-
-std::optional<PeriodParts> readPeriod(const std::string& period) {
-    if (period.size() != 11 || !allDigits(period)) return std::nullopt;
-    const int year = std::stoi(period.substr(0, 4));
-    const unsigned month = static_cast<unsigned>(std::stoi(period.substr(4, 2)));
-    const unsigned day = static_cast<unsigned>(std::stoi(period.substr(6, 2)));
-    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),
-                                           std::chrono::day(day)};
-    if (!date.ok()) return std::nullopt;
-    return PeriodParts{std::chrono::sys_days(date), std::stoi(period.substr(8, 3))};
-}
-
 }  // namespace
 
 bool StatDraw::shows(int number) const { return std::find(dice.begin(), dice.end(), number) != dice.end(); }
-
-bool periodFollows(const std::string& older, const std::string& newer) {
-    const auto first = readPeriod(older);
-    const auto second = readPeriod(newer);
-    if (!first || !second) return true;
-    if (first->day == second->day) return second->number == first->number + 1;
-    return second->day == first->day + std::chrono::days(1) && first->number >= kDrawsPerDay &&
-           second->number == 1;
-}
 
 DrawWindow readDrawWindow(const std::vector<std::vector<std::string>>& table, std::size_t wanted) {
     DrawWindow window;

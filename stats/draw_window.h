@@ -29,9 +29,4 @@ struct DrawWindow {
 // seed). A row whose period is empty or whose numbers are not three dice "a,b,c" is skipped.
 DrawWindow readDrawWindow(const std::vector<std::vector<std::string>>& table, std::size_t wanted);
 
-// True when newer is the period right after older: the next number of the same day, or the
-// next day's first after the day's last. Periods that are not YYYYMMDD + three digits are
-// taken as following each other, since nothing can be said about them.
-bool periodFollows(const std::string& older, const std::string& newer);
-
 }  // namespace k3

@@ -81,6 +81,16 @@ TEST(ContainsTextTest, EmptyNeedleOccursNowhere) {
     EXPECT_FALSE(containsText("", ""));
 }
 
+TEST(IsDecimalDigitsTest, AcceptsOnlyAsciiDigits) {
+    EXPECT_TRUE(isDecimalDigits("0"));
+    EXPECT_TRUE(isDecimalDigits("20261213001"));
+    EXPECT_FALSE(isDecimalDigits(""));
+    EXPECT_FALSE(isDecimalDigits("12a"));
+    EXPECT_FALSE(isDecimalDigits(" 12"));
+    EXPECT_FALSE(isDecimalDigits("-1"));
+    EXPECT_FALSE(isDecimalDigits("\xEF\xBC\x91"));  // a full-width 1
+}
+
 TEST(FormatDoubleTest, UsesThirteenSignificantDigits) {
     EXPECT_EQ(formatDouble(60.0), "60");
     EXPECT_EQ(formatDouble(100.0 / 3.0), "33.33333333333");

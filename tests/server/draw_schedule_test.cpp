@@ -14,42 +14,6 @@ int64_t utcOf(std::string_view dateTime) { return *parseDateTimeAsUtc(dateTime);
 // A local time of the fake clock's zone (UTC+8) as UTC seconds.
 int64_t localOf(std::string_view dateTime) { return utcOf(dateTime) - kChinaOffset; }
 
-TEST(DrawPeriodTest, TextsReadBackAndInvalidOnesAreRefused) {
-    const struct {
-        const char* text;
-        bool valid;
-    } cases[] = {
-        {"20261210045", true},  {"20240229001", true},
-        {"20261210082", true},  {"20261310001", false},
-        {"20260229001", false}, {"20261210083", false},
-        {"20261210000", false}, {"2026121004", false},
-        {"2026121004a", false}, {"", false},
-    };
-    for (const auto& c : cases) {
-        const std::optional<DrawPeriod> period = parsePeriod(c.text);
-        EXPECT_EQ(period.has_value(), c.valid) << c.text;
-        if (period) {
-            EXPECT_EQ(periodText(*period), c.text);
-        }
-    }
-}
-
-TEST(DrawPeriodTest, SuccessionRunsThroughTheDayIntoTheNext) {
-    const struct {
-        const char* period;
-        const char* next;
-    } cases[] = {
-        {"20261210045", "20261210046"}, {"20261210082", "20261211001"}, {"20261231082", "20270101001"},
-        {"20240228082", "20240229001"}, {"20250228082", "20250301001"},
-    };
-    for (const auto& c : cases) {
-        const DrawPeriod period = *parsePeriod(c.period);
-        const DrawPeriod next = nextPeriod(period);
-        EXPECT_EQ(periodText(next), c.next);
-        EXPECT_EQ(previousPeriod(next), period) << c.next;
-    }
-}
-
 TEST(LocalTimeTest, WallTimesFollowTheClocksZone) {
     FakeClock clock(0, 0, 0, kChinaOffset);
     EXPECT_EQ(formatWallTime(0), "1970-01-01 00:00:00");

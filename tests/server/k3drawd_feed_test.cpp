@@ -2,7 +2,7 @@
 // real processes on one database, read back through the client's own ServiceClient.
 #include "draws/draw_record.h"
 #include "platform/clock.h"
-#include "server/draw_period.h"
+#include "draws/draw_period.h"
 #include "server/draw_schedule.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"

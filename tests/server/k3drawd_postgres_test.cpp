@@ -4,7 +4,7 @@
 #include "draws/draw_record.h"
 #include "platform/clock.h"
 #include "platform/text.h"
-#include "server/draw_period.h"
+#include "draws/draw_period.h"
 #include "server/draw_schedule.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"

@@ -1,7 +1,7 @@
 // k3drawd as a process on an ephemeral port, spoken to with the client's own ServiceClient.
 #include "platform/clock.h"
 #include "draws/draw_record.h"
-#include "server/draw_period.h"
+#include "draws/draw_period.h"
 #include "service/http_request.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"

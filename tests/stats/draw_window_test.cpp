@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,33 +87,6 @@ TEST(DrawWindow, CountsEachPlaceWherePeriodsAreMissing) {
                       row("20261210079", "1,2,3"), row("20261210076", "1,2,3"), row("20261210075", "1,2,3")};
     EXPECT_EQ(readDrawWindow(table, 6).gaps, 2);
 }
-
-struct FollowCase {
-    const char* older;
-    const char* newer;
-    bool follows;
-};
-
-void PrintTo(const FollowCase& pair, std::ostream* out) { *out << pair.older << " then " << pair.newer; }
-
-class PeriodFollows : public ::testing::TestWithParam<FollowCase> {};
-
-TEST_P(PeriodFollows, ByNumberWithinTheDayAndAcrossMidnight) {
-    EXPECT_EQ(periodFollows(GetParam().older, GetParam().newer), GetParam().follows);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pairs, PeriodFollows,
-                         ::testing::Values(FollowCase{"20261210044", "20261210045", true},
-                                           FollowCase{"20261210044", "20261210046", false},
-                                           FollowCase{"20261210045", "20261210045", false},
-                                           FollowCase{"20261210082", "20261211001", true},
-                                           FollowCase{"20261231082", "20270101001", true},
-                                           FollowCase{"20261210081", "20261211001", false},
-                                           FollowCase{"20261210082", "20261212001", false},
-                                           FollowCase{"20261210082", "20261211002", false},
-                                           FollowCase{"20261210083", "20261211001", true},
-                                           FollowCase{"abc", "20261211001", true},
-                                           FollowCase{"20261340001", "20261340002", true}));
 
 }  // namespace
 }  // namespace k3

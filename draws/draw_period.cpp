@@ -1,29 +1,11 @@
 // Period texts and their succession across days.
-#include "server/draw_period.h"
+#include "draws/draw_period.h"
+
+#include "platform/text.h"
 
 #include <cstdio>
 
 namespace k3 {
-namespace {
-
-bool allDigits(std::string_view text) {
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
-}
-
-int digitsValue(std::string_view digits) {
-    int value = 0;
-    for (const char c : digits) {
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-}  // namespace
 
 std::string dayText(const std::chrono::year_month_day& day) {
     char text[16];
@@ -39,14 +21,14 @@ std::string periodText(const DrawPeriod& period) {
 }
 
 std::optional<DrawPeriod> parsePeriod(std::string_view text) {
-    if (text.size() != 11 || !allDigits(text)) {
+    if (text.size() != 11 || !isDecimalDigits(text)) {
         return std::nullopt;
     }
     const std::chrono::year_month_day day{
-        std::chrono::year(digitsValue(text.substr(0, 4))),
-        std::chrono::month(static_cast<unsigned>(digitsValue(text.substr(4, 2)))),
-        std::chrono::day(static_cast<unsigned>(digitsValue(text.substr(6, 2))))};
-    const int number = digitsValue(text.substr(8, 3));
+        std::chrono::year(textToInt(text.substr(0, 4))),
+        std::chrono::month(static_cast<unsigned>(textToInt(text.substr(4, 2)))),
+        std::chrono::day(static_cast<unsigned>(textToInt(text.substr(6, 2))))};
+    const int number = textToInt(text.substr(8, 3));
     if (!day.ok() || number < 1 || number > kDrawsPerDay) {
         return std::nullopt;
     }
@@ -58,6 +40,12 @@ DrawPeriod nextPeriod(const DrawPeriod& period) {
         return {period.day, period.number + 1};
     }
     return {std::chrono::year_month_day{std::chrono::sys_days{period.day} + std::chrono::days(1)}, 1};
+}
+
+bool periodFollows(std::string_view older, std::string_view newer) {
+    const std::optional<DrawPeriod> first = parsePeriod(older);
+    const std::optional<DrawPeriod> second = parsePeriod(newer);
+    return !first || !second || nextPeriod(*first) == *second;
 }
 
 DrawPeriod previousPeriod(const DrawPeriod& period) {

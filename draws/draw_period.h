@@ -26,6 +26,10 @@ std::optional<DrawPeriod> parsePeriod(std::string_view text);
 DrawPeriod nextPeriod(const DrawPeriod& period);
 DrawPeriod previousPeriod(const DrawPeriod& period);
 
+// True when newer is the period right after older. Texts that are not periods are taken as
+// following each other, since nothing can be said about them.
+bool periodFollows(std::string_view older, std::string_view newer);
+
 // Day text "YYYYMMDD" that every period of the day starts with.
 std::string dayText(const std::chrono::year_month_day& day);
 
