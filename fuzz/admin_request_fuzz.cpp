@@ -5,11 +5,11 @@
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scratch_store.h"
 #include "platform/clock.h"
-#include "server/admin_endpoint.h"
-#include "server/draw_feed.h"
-#include "server/draw_intake.h"
-#include "server/draw_schedule.h"
-#include "server/random_source.h"
+#include "server/admin/admin_endpoint.h"
+#include "server/feed/draw_feed.h"
+#include "server/feed/draw_intake.h"
+#include "server/feed/draw_schedule.h"
+#include "server/feed/random_source.h"
 
 #include <nlohmann/json.hpp>
 

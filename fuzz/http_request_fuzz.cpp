@@ -2,7 +2,7 @@
 // and the plain request the routes are given. The first byte picks the limits (the service's own
 // or small ones that fuzzed requests reach often); the rest is the request.
 #include "fuzz/fuzz_input.h"
-#include "server/http_request_parsing.h"
+#include "server/http/http_request_parsing.h"
 
 #include <string>
 #include <variant>

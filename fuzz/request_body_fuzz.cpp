@@ -6,12 +6,12 @@
 #include "fuzz/scratch_store.h"
 #include "json/json_object.h"
 #include "platform/clock.h"
-#include "server/call_key_registry.h"
-#include "server/draw_feed.h"
-#include "server/draw_functions.h"
-#include "server/draw_schedule.h"
-#include "server/protocol_endpoint.h"
-#include "server/random_source.h"
+#include "server/protocol/call_key_registry.h"
+#include "server/feed/draw_feed.h"
+#include "server/protocol/draw_functions.h"
+#include "server/feed/draw_schedule.h"
+#include "server/protocol/protocol_endpoint.h"
+#include "server/feed/random_source.h"
 #include "service/request_envelope.h"
 
 #include <memory>

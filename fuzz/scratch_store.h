@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fuzz/fuzz_input.h"
-#include "server/draw_store.h"
+#include "server/store/open_store.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +18,7 @@ public:
         require(::mkdtemp(folder) != nullptr, "a scratch folder can be made");
         m_folder = folder;
         std::string error;
-        m_store = DrawStore::open((m_folder / "draws.sqlite3").string(), error);
+        m_store = openDrawStore((m_folder / "draws.sqlite3").string(), error);
         require(m_store != nullptr, "the store opens");
     }
     ~ScratchStore() {

@@ -2,7 +2,7 @@
 // health check's read and one draw put, on a SQLite file and on a PostgreSQL database over its
 // Unix socket. The PostgreSQL cases need the tests' cluster:
 //     bash tests/support/pg_cluster.sh start /tmp/k3-pg-<hash>   (the folder the error names)
-#include "server/draw_store.h"
+#include "server/store/open_store.h"
 #include "tests/support/postgres_database.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,7 +35,7 @@ public:
             }
             location = m_database->url();
         }
-        store = DrawStore::open(location, error);
+        store = openDrawStore(location, error);
         std::vector<StoredDraw> draws;
         for (int i = 0; store && i < kStoredDraws; ++i) {
             draws.push_back(

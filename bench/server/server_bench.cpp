@@ -1,11 +1,12 @@
 // What one request costs the service itself, without the network: the handshake, a sealed
 // "newestdraw" call, a 50-row history, and finding a call's key while many keys wait.
 #include "platform/clock.h"
-#include "server/call_key_registry.h"
-#include "server/draw_feed.h"
-#include "server/draw_functions.h"
-#include "server/protocol_endpoint.h"
-#include "server/random_source.h"
+#include "server/protocol/call_key_registry.h"
+#include "server/feed/draw_feed.h"
+#include "server/protocol/draw_functions.h"
+#include "server/protocol/protocol_endpoint.h"
+#include "server/feed/random_source.h"
+#include "server/store/open_store.h"
 #include "service/request_envelope.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,7 +21,7 @@ class Service {
 public:
     Service() {
         std::string error;
-        m_store = DrawStore::open(m_dir.file("draws.sqlite3"), error);
+        m_store = openDrawStore(m_dir.file("draws.sqlite3"), error);
         m_feed = std::make_unique<DrawFeed>(*m_store, m_schedule, m_random, m_clock);
         m_feed->start(error);
         endpoint =

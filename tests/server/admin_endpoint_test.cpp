@@ -1,11 +1,12 @@
-#include "server/admin_endpoint.h"
+#include "server/admin/admin_endpoint.h"
 
 #include "platform/clock.h"
-#include "server/admin_fields.h"
-#include "server/admin_token.h"
-#include "server/draw_feed.h"
-#include "server/draw_intake.h"
-#include "server/random_source.h"
+#include "server/admin/admin_fields.h"
+#include "server/admin/admin_token.h"
+#include "server/feed/draw_feed.h"
+#include "server/feed/draw_intake.h"
+#include "server/feed/random_source.h"
+#include "server/store/open_store.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ class AdminEndpointTest : public ::testing::Test {
 protected:
     AdminEndpointTest() {
         std::string error;
-        m_store = DrawStore::open(m_dir.file("draws.sqlite3"), error);
+        m_store = openDrawStore(m_dir.file("draws.sqlite3"), error);
         m_feed = std::make_unique<DrawFeed>(*m_store, m_schedule, m_random, m_clock, DrawOrigin::Feed);
         m_feed->start(error);
         m_intake = std::make_unique<DrawIntake>(*m_store, m_schedule, m_clock);

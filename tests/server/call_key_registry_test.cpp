@@ -1,4 +1,4 @@
-#include "server/call_key_registry.h"
+#include "server/protocol/call_key_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "server/draw_feed.h"
+#include "server/feed/draw_feed.h"
 
 #include "tests/support/temp_dir.h"
 #include "platform/clock.h"
-#include "server/random_source.h"
+#include "server/feed/random_source.h"
+#include "server/store/open_store.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
                 DrawOrigin origin = DrawOrigin::Random, DrawRole role = DrawRole::Writer)
             : schedule(clock, interval) {
             std::string error;
-            store = DrawStore::open(path, error);
+            store = openDrawStore(path, error);
             feed = std::make_unique<DrawFeed>(*store, schedule, random, clock, origin);
             started = feed->start(error, role);
         }

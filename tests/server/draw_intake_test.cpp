@@ -1,7 +1,8 @@
-#include "server/draw_intake.h"
+#include "server/feed/draw_intake.h"
 
 #include "platform/clock.h"
-#include "server/draw_schedule.h"
+#include "server/feed/draw_schedule.h"
+#include "server/store/open_store.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ class DrawIntakeTest : public DrawEntryTest {
 protected:
     DrawIntakeTest() {
         std::string error;
-        m_store = DrawStore::open(m_dir.file("draws.sqlite3"), error);
+        m_store = openDrawStore(m_dir.file("draws.sqlite3"), error);
         m_intake = std::make_unique<DrawIntake>(*m_store, m_schedule, m_clock);
     }
 

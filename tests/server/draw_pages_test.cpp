@@ -1,4 +1,4 @@
-#include "server/draw_pages.h"
+#include "server/routes/draw_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "server/draw_schedule.h"
+#include "server/feed/draw_schedule.h"
 
 #include "platform/clock.h"
-#include "server/local_time.h"
+#include "server/feed/local_time.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // database of the test's own in the test run's PostgreSQL cluster. Then what only one back end
 // has: the SQLite file's journal and its unwritable place, PostgreSQL's lost connection and lost
 // database.
-#include "server/draw_store.h"
+#include "server/store/open_store.h"
 
-#include "server/postgres_connection.h"
+#include "server/store/postgres_connection.h"
 #include "tests/support/postgres_database.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,7 +67,7 @@ protected:
 
     std::unique_ptr<DrawStore> open() {
         std::string error;
-        std::unique_ptr<DrawStore> store = DrawStore::open(location(), error);
+        std::unique_ptr<DrawStore> store = openDrawStore(location(), error);
         EXPECT_TRUE(store) << error;
         return store;
     }
@@ -201,7 +201,7 @@ TEST_P(DrawStoreTest, TablesOfALaterSchemaVersionAreRefused) {
     ASSERT_TRUE(open());
     setSchemaVersion(kDrawSchemaVersion + 1);
     std::string error;
-    EXPECT_EQ(DrawStore::open(location(), error), nullptr);
+    EXPECT_EQ(openDrawStore(location(), error), nullptr);
     EXPECT_NE(error.find("schema version " + std::to_string(kDrawSchemaVersion + 1)), std::string::npos)
         << error;
     EXPECT_EQ(storedSchemaVersion(), std::to_string(kDrawSchemaVersion + 1));
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, DrawStoreTest, ::testing::Values(Backend::Sql
 TEST(SqliteDrawStoreTest, TheFileIsInWriteAheadLogMode) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(DrawStore::open(dir.file("draws.sqlite3"), error)) << error;
+    ASSERT_TRUE(openDrawStore(dir.file("draws.sqlite3"), error)) << error;
     EXPECT_EQ(sqliteValue(dir.file("draws.sqlite3"), "PRAGMA journal_mode"), "wal");
 }
 
@@ -274,7 +274,7 @@ TEST(SqliteDrawStoreTest, AFileOfAnEarlierServiceKeepsItsDrawsAndGetsTheVersion)
     ASSERT_EQ(sqliteValue(path, "PRAGMA user_version"), "0");
 
     std::string error;
-    auto store = DrawStore::open(path, error);
+    auto store = openDrawStore(path, error);
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->latest(10), std::vector<StoredDraw>{draw("20261210001", "1,1,1", 1)});
     EXPECT_EQ(store->corrections("20261210001"),
@@ -285,7 +285,7 @@ TEST(SqliteDrawStoreTest, AFileOfAnEarlierServiceKeepsItsDrawsAndGetsTheVersion)
 TEST(SqliteDrawStoreTest, AnUnwritablePlaceIsReportedNotOpened) {
     test::TempDir dir;
     std::string error;
-    EXPECT_EQ(DrawStore::open(dir.file("missing/dir/draws.sqlite3"), error), nullptr);
+    EXPECT_EQ(openDrawStore(dir.file("missing/dir/draws.sqlite3"), error), nullptr);
     EXPECT_NE(error.find("missing/dir/draws.sqlite3"), std::string::npos) << error;
 }
 
@@ -293,7 +293,7 @@ TEST(PostgresUrlTest, AServerThatDoesNotAnswerIsReportedWithoutThePassword) {
     test::TempDir dir;
     std::string error;
     const std::string url = "postgresql://k3:s3cret@/draws?host=" + dir.path().string();
-    EXPECT_EQ(DrawStore::open(url, error), nullptr);
+    EXPECT_EQ(openDrawStore(url, error), nullptr);
     EXPECT_NE(
         error.find("cannot open the database postgresql://k3@/draws?host=" + dir.path().string() + ": "),
         std::string::npos)
@@ -307,7 +307,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_database.isReady()) << m_database.error();
         std::string error;
-        m_store = DrawStore::open(m_database.url(), error);
+        m_store = openDrawStore(m_database.url(), error);
         ASSERT_TRUE(m_store) << error;
     }
 
@@ -330,7 +330,7 @@ TEST_F(PostgresDrawStoreTest, ALostConnectionIsMadeAgainForTheNextRead) {
 TEST_F(PostgresDrawStoreTest, AWriteStuckBehindAnotherSessionGivesUpAndTheStoreGoesOn) {
     // This store's statements give up after 0.3 s instead of 15.
     std::string error;
-    auto store = DrawStore::open(m_database.url() + "&options=-c%20statement_timeout%3D300", error);
+    auto store = openDrawStore(m_database.url() + "&options=-c%20statement_timeout%3D300", error);
     ASSERT_TRUE(store) << error;
     // Another session keeps every writer out of the draws, as a replica stopped in the middle of
     // a write would; reading stays allowed.
@@ -349,7 +349,7 @@ TEST_F(PostgresDrawStoreTest, AWriteStuckBehindAnotherSessionGivesUpAndTheStoreG
 // put finds it unchanged; neither is refused.
 TEST_F(PostgresDrawStoreTest, ReplicasPuttingTheSamePeriodAtOnceAddItOnce) {
     std::string error;
-    auto other = DrawStore::open(m_database.url(), error);
+    auto other = openDrawStore(m_database.url(), error);
     ASSERT_TRUE(other) << error;
     constexpr int kPeriods = 30;
     std::vector<PutOutcome> outcomes[2];

@@ -1,9 +1,9 @@
 // The watch of each back end: a wait that another thread ends, and on a PostgreSQL database of
 // the test's own the writer role that one watch holds until its connection ends, and the word of
 // another process's write, also after the watch's connection was cut.
-#include "server/draw_watch.h"
+#include "server/store/draw_watch.h"
 
-#include "server/draw_store.h"
+#include "server/store/open_store.h"
 #include "tests/support/postgres_database.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,7 +38,7 @@ protected:
 
     std::unique_ptr<DrawWatch> openWatch() {
         std::string error;
-        std::unique_ptr<DrawWatch> watch = DrawWatch::open(location(), error);
+        std::unique_ptr<DrawWatch> watch = openDrawWatch(location(), error);
         EXPECT_TRUE(watch) << error;
         return watch;
     }
@@ -83,7 +83,7 @@ protected:
 
     std::unique_ptr<DrawWatch> openWatch() {
         std::string error;
-        std::unique_ptr<DrawWatch> watch = DrawWatch::open(m_database.url(), error);
+        std::unique_ptr<DrawWatch> watch = openDrawWatch(m_database.url(), error);
         EXPECT_TRUE(watch) << error;
         return watch;
     }
@@ -91,7 +91,7 @@ protected:
     // Appends a draw through a store of its own, as another replica or an operator's command would.
     void writeFromElsewhere(const StoredDraw& draw) {
         std::string error;
-        const std::unique_ptr<DrawStore> store = DrawStore::open(m_database.url(), error);
+        const std::unique_ptr<DrawStore> store = openDrawStore(m_database.url(), error);
         ASSERT_TRUE(store) << error;
         ASSERT_TRUE(store->append({draw}));
     }
@@ -127,7 +127,7 @@ TEST_F(PostgresDrawWatchTest, AWriteElsewhereEndsTheWait) {
     // A failed write tells nobody.
     writer = std::thread([&] {
         std::string error;
-        const std::unique_ptr<DrawStore> store = DrawStore::open(m_database.url(), error);
+        const std::unique_ptr<DrawStore> store = openDrawStore(m_database.url(), error);
         EXPECT_FALSE(store->append({someDraw()}));
     });
     writer.join();

@@ -1,4 +1,4 @@
-#include "server/http_request_parsing.h"
+#include "server/http/http_request_parsing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "server/init_data.h"
+#include "server/protocol/init_data.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

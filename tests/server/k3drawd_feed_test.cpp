@@ -3,7 +3,7 @@
 #include "draws/draw_record.h"
 #include "platform/clock.h"
 #include "draws/draw_period.h"
-#include "server/draw_schedule.h"
+#include "server/feed/draw_schedule.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"
 #include "tests/support/drawd_process.h"

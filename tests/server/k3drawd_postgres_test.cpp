@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "draws/draw_period.h"
-#include "server/draw_schedule.h"
+#include "server/feed/draw_schedule.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"
 #include "tests/support/drawd_process.h"

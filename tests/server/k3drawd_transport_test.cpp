@@ -1,7 +1,7 @@
 // k3drawd's HTTP transport as a process on loopback: time and size limits, caps on connections,
 // slow and silent clients, pipelines and a stop with a request under way.
 #include "json/json_object.h"
-#include "server/open_files.h"
+#include "server/http/open_files.h"
 #include "service/protocol_constants.h"
 #include "service/request_envelope.h"
 #include "tests/server/raw_connection.h"

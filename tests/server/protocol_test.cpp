@@ -1,16 +1,17 @@
 // The protocol endpoint in-process: handshake, calls sealed as the client seals them, and
 // every error reply.
-#include "server/protocol_endpoint.h"
+#include "server/protocol/protocol_endpoint.h"
 
 #include "tests/support/temp_dir.h"
 #include "json/json_object.h"
 #include "platform/clock.h"
 #include "platform/digest.h"
-#include "server/call_key_registry.h"
-#include "server/call_key_tag.h"
-#include "server/draw_feed.h"
-#include "server/draw_functions.h"
-#include "server/random_source.h"
+#include "server/protocol/call_key_registry.h"
+#include "server/protocol/call_key_tag.h"
+#include "server/feed/draw_feed.h"
+#include "server/protocol/draw_functions.h"
+#include "server/feed/random_source.h"
+#include "server/store/open_store.h"
 #include "service/draw_table.h"
 #include "service/request_envelope.h"
 
@@ -41,7 +42,7 @@ class ProtocolTest : public ::testing::Test {
 protected:
     ProtocolTest() {
         std::string error;
-        m_store = DrawStore::open(m_dir.file("draws.sqlite3"), error);
+        m_store = openDrawStore(m_dir.file("draws.sqlite3"), error);
         m_feed = std::make_unique<DrawFeed>(*m_store, m_schedule, m_random, m_clock);
         EXPECT_TRUE(m_feed->start(error)) << error;
         m_endpoint = std::make_unique<ProtocolEndpoint>(m_keys, m_random, m_clock,

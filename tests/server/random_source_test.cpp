@@ -1,4 +1,4 @@
-#include "server/random_source.h"
+#include "server/feed/random_source.h"
 
 #include "scripted_random.h"
 

@@ -1,5 +1,5 @@
-#include "server/request_body.h"
-#include "server/request_reading.h"
+#include "server/protocol/request_body.h"
+#include "server/protocol/request_reading.h"
 
 #include "service/request_envelope.h"
 

@@ -1,7 +1,7 @@
 // A random source that gives back scripted bytes, then zeros.
 #pragma once
 
-#include "server/random_source.h"
+#include "server/feed/random_source.h"
 
 #include <deque>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "server/server_options.h"
+#include "server/app/server_options.h"
 
 #include <gtest/gtest.h>
 

@@ -7,5 +7,4 @@ k3_add_test(shell_core_tests
     core_settings_file_test.cpp
     core_notice_settings_test.cpp
     core_startup_test.cpp
-  LIBS k3_shell_core k3_test_support)
-add_dependencies(shell_core_tests k3drawd)
+  LIBS k3_shell_core k3_test_drawd)

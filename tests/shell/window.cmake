@@ -18,8 +18,7 @@ add_executable(shell_window_tests
 )
 set_target_properties(shell_window_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(shell_window_tests PRIVATE
-  k3_shell_window Qt6::Test Qt6::Network SQLite::SQLite3 k3_test_support k3_common)
-add_dependencies(shell_window_tests k3drawd)
+  k3_shell_window Qt6::Test Qt6::Network SQLite::SQLite3 k3_test_drawd k3_common)
 foreach(test_class IN LISTS K3_WINDOW_TEST_CLASSES)
   add_test(NAME shell_window.${test_class} COMMAND shell_window_tests ${test_class})
   set_tests_properties(shell_window.${test_class} PROPERTIES

@@ -2,7 +2,7 @@
 // process id and a count, so that no two tests share one.
 #include "tests/support/postgres_database.h"
 
-#include "server/postgres_connection.h"
+#include "server/store/postgres_connection.h"
 
 #include <unistd.h>
 

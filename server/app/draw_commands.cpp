@@ -1,0 +1,179 @@
+// Each command reads its command line, builds entries and hands them to the intake; a file is
+// checked whole before anything of it is stored.
+#include "server/app/draw_commands.h"
+
+#include "draws/history_file.h"
+#include "server/feed/draw_intake.h"
+#include "server/feed/draw_schedule.h"
+#include "server/store/open_store.h"
+#include "tools/command_line.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace k3 {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kRefused = 1;
+
+// What the two commands read from their command lines.
+struct CommandLine {
+    std::string db = "k3drawd.sqlite3";
+    bool correct = false;
+    std::string file;                   // import
+    std::string period, numbers, time;  // add
+};
+
+const CLI::Validator kNotEmpty([](const std::string& v) { return v.empty() ? "empty value" : ""; }, "", "");
+
+// The store of the command line's database and the intake that writes to it.
+struct Desk {
+    Desk(std::unique_ptr<DrawStore> opened, Clock& clock)
+        : store(std::move(opened)), schedule(clock, 0), intake(*store, schedule, clock) {}
+
+    std::unique_ptr<DrawStore> store;
+    DrawSchedule schedule;
+    DrawIntake intake;
+};
+
+std::unique_ptr<Desk> openDesk(const CommandLine& line, Clock& clock, std::string& error) {
+    std::unique_ptr<DrawStore> store = openDrawStore(line.db, error);
+    return store ? std::make_unique<Desk>(std::move(store), clock) : nullptr;
+}
+
+// An import line: extra, period, time, numbers and seed; the seed may be left out.
+std::optional<DrawEntry> entryOfLine(const DrawLine& line, std::string& error) {
+    const std::vector<std::string>& f = line.fields;
+    if (f.size() != 4 && f.size() != 5) {
+        error = "line " + std::to_string(line.number) +
+                ": a draw is extra|+|period|+|drawTime|+|numbers|+|seed, the line has " +
+                std::to_string(f.size()) + " field(s)";
+        return std::nullopt;
+    }
+    return DrawEntry{f[1], f[3], f[2], f[0], f.size() == 5 ? f[4] : ""};
+}
+
+int runImport(const CommandLine& line, Clock& clock, std::ostream& out, std::ostream& err) {
+    const std::string& file = line.file;
+    const HistoryText read = readHistoryText(file);
+    if (!read.text) {
+        err << "k3drawd import: " << read.error << "\n";
+        return kRefused;
+    }
+    std::vector<PlacedEntry> entries;
+    for (const DrawLine& drawLine : readDrawLines(*read.text)) {
+        std::string error;
+        const std::optional<DrawEntry> entry = entryOfLine(drawLine, error);
+        if (!entry) {
+            err << "k3drawd import: nothing stored from " << file << ": " << error << "\n";
+            return kRefused;
+        }
+        entries.push_back({"line " + std::to_string(drawLine.number), *entry});
+    }
+    if (entries.empty()) {
+        err << "k3drawd import: " << file << " holds no draws\n";
+        return kRefused;
+    }
+    std::string error;
+    const std::unique_ptr<Desk> desk = openDesk(line, clock, error);
+    if (!desk) {
+        err << "k3drawd import: " << error << "\n";
+        return kExitBadCommandLine;
+    }
+    const IntakeReport report = desk->intake.take(entries, line.correct, {"import", "--correct"});
+    if (report.problem != IntakeProblem::None) {
+        err << "k3drawd import: nothing stored from " << file << ": " << report.error << "\n";
+        return kRefused;
+    }
+    std::map<PutKind, int> counts;
+    for (const PutResult& result : report.results) {
+        ++counts[result.kind];
+    }
+    out << "imported " << entries.size() << " draw(s) from " << file << ": " << counts[PutKind::Added]
+        << " added, " << counts[PutKind::Unchanged] << " unchanged, " << counts[PutKind::Corrected]
+        << " corrected\n";
+    return kDone;
+}
+
+int runAdd(const CommandLine& line, Clock& clock, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::unique_ptr<Desk> desk = openDesk(line, clock, error);
+    if (!desk) {
+        err << "k3drawd add: " << error << "\n";
+        return kExitBadCommandLine;
+    }
+    const DrawEntry entry{line.period, line.numbers, line.time, "", ""};
+    const IntakeReport report = desk->intake.take({{"", entry}}, line.correct, {"add", "--correct"});
+    if (report.problem != IntakeProblem::None) {
+        err << "k3drawd add: nothing stored: " << report.error << "\n";
+        return kRefused;
+    }
+    const DrawRecord& stored = report.draws.front().record;
+    const PutResult& result = report.results.front();
+    out << stored.period << " " << stored.numbers << " at " << stored.drawTime;
+    switch (result.kind) {
+        case PutKind::Added:
+            out << " added\n";
+            break;
+        case PutKind::Unchanged:
+            out << " unchanged (already stored)\n";
+            break;
+        case PutKind::Corrected:
+            out << " corrected (was " << result.oldNumbers << ")\n";
+            break;
+    }
+    return kDone;
+}
+
+}  // namespace
+
+bool isDrawCommand(const std::vector<std::string>& arguments) {
+    return !arguments.empty() && (arguments.front() == "import" || arguments.front() == "add");
+}
+
+int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std::ostream& out,
+                   std::ostream& err) {
+    const bool isImport = arguments.front() == "import";
+    CLI::App app(isImport ? "Stores the draws of a file, all or none." : "Stores one draw.",
+                 "k3drawd " + arguments.front());
+    CommandLine line;
+    app.add_option("--db", line.db, "SQLite file or postgresql:// URL (default k3drawd.sqlite3)")
+        ->type_name("PATH|URL")
+        ->check(kNotEmpty);
+    app.add_flag("--correct", line.correct,
+                 "a period stored with other numbers takes the new ones; the change is recorded");
+    if (isImport) {
+        app.add_option("FILE", line.file,
+                       "extra|+|period|+|drawTime|+|numbers|+|seed a line; - for standard input")
+            ->required();
+    } else {
+        app.add_option("PERIOD", line.period, "YYYYMMDD and the draw of the day 001 to 082")->required();
+        app.add_option("NUMBERS", line.numbers, "three dice N,N,N")->required();
+        app.add_option("--time", line.time, "local time of the draw (default: the timetable's)")
+            ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
+    }
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (const std::optional<CommandLineStop> stop = readCommandLine(app, rest)) {
+        out << stop->output;
+        err << stop->error;
+        return stop->exitStatus;
+    }
+    return isImport ? runImport(line, clock, out, err) : runAdd(line, clock, out, err);
+}
+
+std::string drawCommandsUsage() {
+    return "Operator commands (the service may be running on the same database):\n"
+           "  k3drawd import [--db PATH|URL] [--correct] FILE\n"
+           "      stores the draws of FILE (- for standard input), one a line\n"
+           "      extra|+|period|+|drawTime|+|numbers|+|seed, all or none\n"
+           "  k3drawd add [--db PATH|URL] PERIOD N,N,N [--time \"YYYY-MM-DD HH:MM:SS\"] [--correct]\n"
+           "      stores one draw\n"
+           "  --correct lets a period already stored with other numbers take the new ones; the\n"
+           "  change is recorded. Empty times take the timetable's, empty seeds one derived from\n"
+           "  the period.\n";
+}
+
+}  // namespace k3

@@ -1,0 +1,39 @@
+// The command line of k3drawd.
+#pragma once
+
+#include "server/feed/draw_origin.h"
+#include "server/http/transport_limits.h"
+#include "service/protocol_constants.h"
+#include "tools/command_line.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace k3 {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = kFallbackInitPort;  // 0: any free port
+    std::string databasePath = "k3drawd.sqlite3";
+    int64_t intervalSeconds = 0;  // 0: the daily timetable
+    DrawOrigin source = DrawOrigin::Random;
+    std::string adminTokenFile;  // empty: no admin endpoints
+    std::string publicUrl;       // empty: http:// and the listening address
+    std::string offerVersion;
+    std::string offerFile;
+    std::vector<std::pair<std::string, std::string>> links;
+    TransportLimits limits;
+    bool quiet = false;
+};
+
+struct OptionsResult {
+    std::optional<ServerOptions> options;  // none when the program stops instead of serving
+    std::optional<CommandLineStop> stop;   // for --help, --version and a wrong command line
+};
+
+OptionsResult parseServerOptions(const std::vector<std::string>& arguments);
+
+}  // namespace k3

@@ -1,0 +1,146 @@
+// Draws are made in batches (a restart may owe many) and stored before they become visible.
+#include "server/feed/draw_feed.h"
+
+#include "platform/clock.h"
+#include "server/feed/local_time.h"
+#include "server/feed/random_source.h"
+
+#include <vector>
+
+namespace k3 {
+
+DrawFeed::DrawFeed(DrawStore& store, const DrawSchedule& schedule, RandomSource& random, Clock& clock,
+                   DrawOrigin origin)
+    : m_store(store), m_schedule(schedule), m_random(random), m_clock(clock), m_origin(origin) {}
+
+bool DrawFeed::start(std::string& error, DrawRole role) {
+    const bool writes = m_origin == DrawOrigin::Random && role == DrawRole::Writer;
+    if (writes && m_store.latest(1).empty() && !fillNewStore(error)) {
+        return false;
+    }
+    const std::vector<StoredDraw> latest = m_store.latest(1);
+    if (!latest.empty() && !holdStored(latest.front(), error)) {
+        return false;
+    }
+    if (writes && latest.empty()) {
+        error = "cannot read the draws from the database";
+        return false;
+    }
+    if (writes) {
+        advance();
+    }
+    return true;
+}
+
+// Another writer may fill the store at the same time; then its draws are the ones kept.
+bool DrawFeed::fillNewStore(std::string& error) {
+    std::vector<StoredDraw> history;
+    for (const ScheduledDraw& due : m_schedule.recentDraws(m_clock.nowSeconds(), kStartHistory)) {
+        history.push_back(makeDraw(due.period, due.at));
+    }
+    if (!m_store.append(history) && m_store.latest(1).empty()) {
+        error = "cannot write the first draws to the database";
+        return false;
+    }
+    return true;
+}
+
+int DrawFeed::advance() {
+    if (m_origin == DrawOrigin::Feed) {
+        return refresh();
+    }
+    std::scoped_lock lock(m_advanceMutex);
+    takeNewest();
+    if (newestPeriod().empty()) {
+        // The writer before this one stopped before it filled the store.
+        std::string error;
+        return fillNewStore(error) ? takeNewest() : 0;
+    }
+    const int64_t now = m_clock.nowSeconds();
+    StoredDraw last;
+    DrawPeriod lastPeriod;
+    {
+        std::scoped_lock statusLock(m_statusMutex);
+        last = m_latest;
+        lastPeriod = m_latestPeriod;
+    }
+    std::vector<StoredDraw> made;
+    for (ScheduledDraw due = m_schedule.following(lastPeriod, last.drawnAt); due.at <= now;
+         due = m_schedule.following(lastPeriod, last.drawnAt)) {
+        last = makeDraw(due.period, m_schedule.stampFor(due.at, now));
+        lastPeriod = due.period;
+        made.push_back(last);
+    }
+    if (made.empty() || !m_store.append(made)) {
+        return 0;
+    }
+    holdLatest(last, lastPeriod);
+    return static_cast<int>(made.size());
+}
+
+int DrawFeed::refresh() {
+    std::scoped_lock lock(m_advanceMutex);
+    return takeNewest();
+}
+
+int DrawFeed::takeNewest() {
+    const std::vector<StoredDraw> latest = m_store.latest(1);
+    {
+        std::scoped_lock statusLock(m_statusMutex);
+        if (latest.empty() || latest.front() == m_latest) {
+            return 0;
+        }
+    }
+    std::string error;
+    return holdStored(latest.front(), error) ? 1 : 0;
+}
+
+bool DrawFeed::holdStored(const StoredDraw& latest, std::string& error) {
+    const std::optional<DrawPeriod> period = parsePeriod(latest.record.period);
+    if (!period) {
+        error = "the database's latest period " + latest.record.period + " is not a period";
+        return false;
+    }
+    holdLatest(latest, *period);
+    return true;
+}
+
+DrawStatus DrawFeed::status() const {
+    std::scoped_lock lock(m_statusMutex);
+    if (m_latest.record.period.empty()) {
+        const DrawPeriod next = nextPeriod(m_schedule.latestTimetablePeriod(m_clock.nowSeconds()));
+        return {{}, comingDraw({next, m_schedule.timetableTime(next)})};
+    }
+    return {m_latest.record, m_next};
+}
+
+std::string DrawFeed::newestPeriod() const {
+    std::scoped_lock lock(m_statusMutex);
+    return m_latest.record.period;
+}
+
+StoredDraw DrawFeed::makeDraw(const DrawPeriod& period, int64_t at) {
+    StoredDraw draw;
+    draw.record.extra = kDrawExtra;
+    draw.record.period = periodText(period);
+    draw.record.drawTime = formatWallTime(utcToWall(m_clock, at));
+    draw.record.numbers = rollDice(m_random);
+    draw.record.seed = makeSeed(m_random);
+    draw.drawnAt = at;
+    return draw;
+}
+
+void DrawFeed::holdLatest(const StoredDraw& latest, const DrawPeriod& period) {
+    const DrawRecord next = comingDraw(m_schedule.following(period, latest.drawnAt));
+    std::scoped_lock lock(m_statusMutex);
+    m_latest = latest;
+    m_latestPeriod = period;
+    m_next = next;
+}
+
+DrawRecord DrawFeed::comingDraw(const ScheduledDraw& next) const {
+    return DrawRecord{std::string(kDrawExtra), periodText(next.period),
+                      formatWallTime(utcToWall(m_clock, next.at)), "", 0};
+}
+
+}  // namespace k3

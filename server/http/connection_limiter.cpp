@@ -1,0 +1,53 @@
+// One mutex: admitting and releasing are a few map operations per connection, not per request.
+#include "server/http/connection_limiter.h"
+
+namespace k3 {
+
+ConnectionLimiter::Slot::Slot(ConnectionLimiter& limiter, std::string address)
+    : m_limiter(&limiter), m_address(std::move(address)) {}
+
+ConnectionLimiter::Slot::Slot(Slot&& other) noexcept
+    : m_limiter(other.m_limiter), m_address(std::move(other.m_address)) {
+    other.m_limiter = nullptr;
+}
+
+ConnectionLimiter::Slot::~Slot() {
+    if (m_limiter != nullptr) {
+        m_limiter->release(m_address);
+    }
+}
+
+ConnectionLimiter::ConnectionLimiter(size_t maxConnections, size_t maxPerAddress,
+                                     std::set<std::string> uncapped)
+    : m_maxConnections(maxConnections), m_maxPerAddress(maxPerAddress), m_uncapped(std::move(uncapped)) {}
+
+std::optional<ConnectionLimiter::Slot> ConnectionLimiter::admit(const std::string& address) {
+    std::scoped_lock lock(m_mutex);
+    if (m_open >= m_maxConnections) {
+        return std::nullopt;
+    }
+    const auto known = m_perAddress.find(address);
+    const size_t fromAddress = known == m_perAddress.end() ? 0 : known->second;
+    if (m_maxPerAddress != 0 && fromAddress >= m_maxPerAddress && !m_uncapped.contains(address)) {
+        return std::nullopt;
+    }
+    ++m_perAddress[address];
+    ++m_open;
+    return Slot(*this, address);
+}
+
+size_t ConnectionLimiter::open() const {
+    std::scoped_lock lock(m_mutex);
+    return m_open;
+}
+
+void ConnectionLimiter::release(const std::string& address) {
+    std::scoped_lock lock(m_mutex);
+    --m_open;
+    const auto entry = m_perAddress.find(address);
+    if (--entry->second == 0) {
+        m_perAddress.erase(entry);
+    }
+}
+
+}  // namespace k3

@@ -1,0 +1,271 @@
+// One io_context per core, each run by its own thread; accepted connections are dealt to them in
+// turn, so a connection's handlers all run on one thread and need no locks. Accepting, stopping
+// and the drain after a stop run on the first one.
+#include "server/http/http_server.h"
+
+#include "server/http/client_address.h"
+#include "server/http/connection_limiter.h"
+#include "server/http/http_session.h"
+#include "server/http/session_registry.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace k3 {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+// After a stop, requests under way get this long to be answered; the service must be gone
+// within two seconds.
+constexpr auto kDrainTime = std::chrono::milliseconds(1500);
+constexpr auto kDrainPoll = std::chrono::milliseconds(10);
+// Out of files, accepting waits this long before it tries again instead of spinning.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+// Most connections taken at once after an accepted one.
+constexpr size_t kAcceptBatch = 64;
+// Threads for the requests that may wait on the store; they mostly wait, so more than the cores.
+constexpr size_t kStoreWorkers = 4;
+
+// SO_REUSEADDR only: a restart may take the port at once, but a second service on it is refused.
+bool listenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
+    error_code error;
+    acceptor.open(endpoint.protocol(), error);
+    if (error) {
+        return false;
+    }
+    acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (error) {
+        return false;
+    }
+    acceptor.bind(endpoint, error);
+    if (error) {
+        return false;
+    }
+    acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+        return false;
+    }
+    // Lets the connections waiting after an accepted one be taken without blocking.
+    acceptor.non_blocking(true, error);
+    return !error;
+}
+
+std::vector<std::unique_ptr<asio::io_context>> oneContextPerCore() {
+    std::vector<std::unique_ptr<asio::io_context>> contexts(
+        std::max(1u, std::thread::hardware_concurrency()));
+    for (auto& context : contexts) {
+        context = std::make_unique<asio::io_context>(1);
+    }
+    return contexts;
+}
+
+std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guardsOf(
+    const std::vector<std::unique_ptr<asio::io_context>>& contexts) {
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (const auto& context : contexts) {
+        guards.push_back(asio::make_work_guard(*context));
+    }
+    return guards;
+}
+
+bool isOutOfResources(const error_code& error) {
+    return error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
+           error == asio::error::no_memory || error.value() == ENFILE;
+}
+
+}  // namespace
+
+class HttpServer::State {
+public:
+    explicit State(const TransportLimits& transportLimits)
+        : limits(transportLimits),
+          limiter(transportLimits.maxConnections, transportLimits.maxPerAddress,
+                  transportLimits.trustedProxies) {}
+
+    std::optional<int> bind(const std::string& host, int port);
+    void accept();
+    void onAccept(const error_code& error, tcp::socket socket);
+    void admitWaiting();
+    asio::io_context& nextDealt();
+    void admit(tcp::socket socket);
+    void beginStop();
+    void awaitDrain();
+
+    void finish();
+
+    const TransportLimits limits;
+    // Declared before the io_contexts: sessions still queued in them give their slots back and
+    // leave the registry when they are destroyed.
+    ConnectionLimiter limiter;
+    SessionRegistry sessions;
+    asio::thread_pool workers{kStoreWorkers};
+    std::atomic<bool> stopping = false;
+    std::optional<SessionContext> context;
+    std::vector<std::unique_ptr<asio::io_context>> contexts = oneContextPerCore();
+    // Keeps the io_contexts running while they wait for their first connections.
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning = guardsOf(contexts);
+    size_t nextContext = 0;
+    asio::io_context& first = *contexts.front();
+    tcp::acceptor acceptor{first};
+    asio::steady_timer acceptRetry{first};
+    asio::steady_timer drain{first};
+    std::chrono::steady_clock::time_point drainDeadline;
+};
+
+std::optional<int> HttpServer::State::bind(const std::string& host, int port) {
+    error_code error;
+    tcp::resolver resolver(first);
+    const auto endpoints = resolver.resolve(host, std::to_string(port),
+                                            tcp::resolver::passive | tcp::resolver::numeric_service, error);
+    if (error) {
+        return std::nullopt;
+    }
+    for (const auto& entry : endpoints) {
+        if (listenOn(acceptor, entry.endpoint())) {
+            return acceptor.local_endpoint(error).port();
+        }
+        acceptor.close(error);
+    }
+    return std::nullopt;
+}
+
+void HttpServer::State::accept() {
+    if (stopping) {
+        return;
+    }
+    acceptor.async_accept(nextDealt(), [this](const error_code& error, tcp::socket socket) {
+        onAccept(error, std::move(socket));
+    });
+}
+
+asio::io_context& HttpServer::State::nextDealt() {
+    asio::io_context& dealt = *contexts[nextContext];
+    nextContext = (nextContext + 1) % contexts.size();
+    return dealt;
+}
+
+// A crowd of new connections (every window after a restart) is taken in batches, not one for
+// each turn of an event loop that the open connections keep busy.
+void HttpServer::State::admitWaiting() {
+    for (size_t taken = 0; taken < kAcceptBatch && !stopping; ++taken) {
+        error_code error;
+        tcp::socket socket = acceptor.accept(nextDealt(), error);
+        if (error) {
+            return;  // none waiting; a failure shows again at the next accept
+        }
+        admit(std::move(socket));
+    }
+}
+
+void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
+    if (stopping || error == asio::error::operation_aborted) {
+        return;
+    }
+    if (isOutOfResources(error)) {
+        acceptRetry.expires_after(kAcceptRetry);
+        acceptRetry.async_wait([this](const error_code& waited) {
+            if (!waited) {
+                accept();
+            }
+        });
+        return;
+    }
+    if (!error) {
+        admit(std::move(socket));
+        admitWaiting();
+    }
+    accept();
+}
+
+void HttpServer::State::admit(tcp::socket socket) {
+    error_code error;
+    const tcp::endpoint remote = socket.remote_endpoint(error);
+    if (error) {
+        return;
+    }
+    std::string address = addressText(remote.address());
+    std::optional<ConnectionLimiter::Slot> slot = limiter.admit(address);
+    if (!slot) {
+        return;  // past a cap: the socket closes here, unread
+    }
+    // Header and body may leave in separate writes; without this each reply would wait for
+    // the client's delayed acknowledgement.
+    socket.set_option(tcp::no_delay(true), error);
+    std::make_shared<HttpSession>(std::move(socket), std::move(address), std::move(*slot), *context)->start();
+}
+
+void HttpServer::State::beginStop() {
+    if (stopping.exchange(true)) {
+        return;
+    }
+    error_code ignored;
+    acceptor.close(ignored);
+    acceptRetry.cancel();
+    sessions.forEach([](HttpSession& session) { session.closeIfIdle(); });
+    drainDeadline = std::chrono::steady_clock::now() + kDrainTime;
+    awaitDrain();
+}
+
+void HttpServer::State::awaitDrain() {
+    if (sessions.size() == 0) {
+        finish();
+        return;
+    }
+    if (std::chrono::steady_clock::now() >= drainDeadline) {
+        finish();
+        for (const auto& io : contexts) {
+            io->stop();
+        }
+        return;
+    }
+    drain.expires_after(kDrainPoll);
+    drain.async_wait([this](const error_code&) { awaitDrain(); });
+}
+
+// Without work left the io_contexts' threads end, and with them run().
+void HttpServer::State::finish() {
+    for (auto& guard : keepRunning) {
+        guard.reset();
+    }
+}
+
+HttpServer::HttpServer(const TransportLimits& limits) : m_state(std::make_unique<State>(limits)) {}
+
+HttpServer::~HttpServer() = default;
+
+std::optional<int> HttpServer::bind(const std::string& host, int port) { return m_state->bind(host, port); }
+
+void HttpServer::run(RequestHandler& handler) {
+    m_state->context.emplace(
+        SessionContext{m_state->limits, handler, m_state->sessions, m_state->workers, m_state->stopping});
+    asio::post(m_state->first, [this] { m_state->accept(); });
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < m_state->contexts.size(); ++i) {
+        helpers.emplace_back([this, i] { m_state->contexts[i]->run(); });
+    }
+    m_state->first.run();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    // A request still with a worker after the drain may not outlive the handler it calls.
+    m_state->workers.stop();
+    m_state->workers.join();
+}
+
+void HttpServer::stop() {
+    asio::post(m_state->first, [this] { m_state->beginStop(); });
+}
+
+}  // namespace k3

@@ -1,0 +1,37 @@
+// The service's HTTP transport: event-driven on Boost.Asio, one thread per core, so an open
+// connection costs no thread and slow or idle clients cannot hold up the others.
+#pragma once
+
+#include "server/http/transport_limits.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace k3 {
+
+class RequestHandler;
+
+class HttpServer {
+public:
+    explicit HttpServer(const TransportLimits& limits);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // The port bound (a free one for port 0), or nullopt when the address cannot be used; an
+    // address another socket listens on is refused.
+    std::optional<int> bind(const std::string& host, int port);
+    // Serves the bound address until stop(); handler answers every request, from several
+    // threads at once.
+    void run(RequestHandler& handler);
+    // From any thread, also before run(): no new connections, the idle ones closed, the
+    // requests under way answered (for at most a short while), then run() returns.
+    void stop();
+
+private:
+    class State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace k3

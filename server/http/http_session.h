@@ -1,0 +1,86 @@
+// One client connection of the HTTP server: reads its requests one after another (pipelined
+// ones too), lets the handler answer them and writes the replies, within the time and size
+// limits. Everything a session does runs on the one thread of its io_context.
+#pragma once
+
+#include "server/http/connection_limiter.h"
+#include "server/http/http_exchange.h"
+#include "server/http/http_request_parsing.h"
+#include "server/http/transport_limits.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace k3 {
+
+class SessionRegistry;
+
+// What the sessions of one server share.
+struct SessionContext {
+    const TransportLimits& limits;
+    RequestHandler& handler;
+    SessionRegistry& registry;
+    boost::asio::thread_pool& workers;  // for requests that may wait on the disk
+    const std::atomic<bool>& stopping;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    using Socket = boost::asio::ip::tcp::socket;
+
+    HttpSession(Socket socket, std::string clientAddress, ConnectionLimiter::Slot slot,
+                SessionContext& context);
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    void start();
+    // For a stop: a connection between requests is closed; one with a request goes on to reply.
+    void closeIfIdle();
+
+private:
+    enum class Phase { Idle, Request, Reply };
+
+    void awaitRequest();
+    void onFirstBytes(const boost::system::error_code& error, size_t bytes);
+    void readHeader();
+    void onHeader(const boost::system::error_code& error);
+    void readBody();
+    void onBody(const boost::system::error_code& error);
+    void onReadError(const boost::system::error_code& error);
+    void answer();
+    std::optional<HttpReply> replyTo(const HttpRequest& request) const;
+    void deliver(std::optional<HttpReply> reply);
+    void refuse(int status);
+    void send(HttpReply reply);
+    void writeReply();
+    void onWritten(const boost::system::error_code& error);
+    void armDeadline(std::chrono::steady_clock::duration timeout);
+    void onDeadline();
+    void close();
+
+    Socket m_socket;
+    boost::asio::steady_timer m_deadline;
+    boost::asio::steady_timer m_delay;
+    boost::beast::flat_buffer m_buffer;
+    std::optional<RequestParser> m_parser;
+    boost::beast::http::response<boost::beast::http::string_body> m_response;
+    const std::string m_clientAddress;
+    const ConnectionLimiter::Slot m_slot;
+    SessionContext& m_context;
+    Phase m_phase = Phase::Idle;
+    bool m_timedOut = false;
+    bool m_keepAlive = true;
+    bool m_headOnly = false;
+    unsigned m_version = 11;
+};
+
+}  // namespace k3

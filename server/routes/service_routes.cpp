@@ -1,0 +1,148 @@
+// Routes match the method and the decoded path; anything else is 404.
+#include "server/routes/service_routes.h"
+
+#include "server/admin/admin_endpoint.h"
+#include "server/feed/draw_feed.h"
+#include "server/routes/draw_pages.h"
+#include "server/protocol/protocol_endpoint.h"
+
+namespace k3 {
+namespace {
+
+constexpr int kAdvertRows = 10;
+constexpr int kHistoryRows = 100;
+constexpr std::string_view kDownloadPath = "/download/";
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+constexpr const char* kHtmlType = "text/html; charset=utf-8";
+constexpr const char* kTextType = "text/plain; charset=utf-8";
+
+HttpReply reply(std::string body, const char* contentType) {
+    HttpReply result;
+    result.contentType = contentType;
+    result.body = std::move(body);
+    return result;
+}
+
+HttpReply statusOnly(int status) {
+    HttpReply result;
+    result.status = status;
+    return result;
+}
+
+bool matches(std::string_view routePath, std::string_view path) {
+    return routePath.ends_with('/') && routePath.size() > 1 ? path.starts_with(routePath) && path != routePath
+                                                            : path == routePath;
+}
+
+}  // namespace
+
+ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer,
+                             AdminEndpoint* admin)
+    : m_feed(feed),
+      m_endpoint(endpoint),
+      m_offer(std::move(offer)),
+      m_admin(admin),
+      m_routes{
+          {"POST", "/", StoreUse::ByCall, [this](const HttpRequest& r) { return protocol(r); }},
+          {"POST", "/appinit.php", StoreUse::ByCall, [this](const HttpRequest& r) { return protocol(r); }},
+          {"POST", "/draw", StoreUse::ByCall, [this](const HttpRequest& r) { return protocol(r); }},
+          {"GET", "/newphase", StoreUse::None, [this](const HttpRequest&) { return newestPeriod(); }},
+          {"GET", "/advert", StoreUse::Reads, [this](const HttpRequest&) { return advertPage(); }},
+          {"GET", "/history", StoreUse::Reads, [this](const HttpRequest&) { return historyPage(); }},
+          {"GET", kDownloadPath, StoreUse::None, [this](const HttpRequest& r) { return download(r); }},
+          {"GET", "/healthz", StoreUse::Reads, [this](const HttpRequest&) { return health(); }},
+      } {
+    if (m_admin != nullptr) {
+        m_routes.push_back({"", AdminEndpoint::kPathPrefix, StoreUse::Reads,
+                            [this](const HttpRequest& r) { return m_admin->answer(r); }});
+    }
+}
+
+std::optional<HttpReply> ServiceRoutes::answerAtOnce(const HttpRequest& request) {
+    const Route* route = find(request);
+    if (route == nullptr) {
+        return statusOnly(404);
+    }
+    switch (route->store) {
+        case StoreUse::None:
+            return route->answer(request);
+        case StoreUse::ByCall:
+            return protocolAtOnce(request);
+        case StoreUse::Reads:
+            break;
+    }
+    return std::nullopt;
+}
+
+HttpReply ServiceRoutes::answer(const HttpRequest& request) {
+    const Route* route = find(request);
+    return route != nullptr ? route->answer(request) : statusOnly(404);
+}
+
+HttpReply ServiceRoutes::refusal(int status, std::string_view target) {
+    if (status == 413 && m_admin != nullptr && target.starts_with(AdminEndpoint::kPathPrefix)) {
+        return AdminEndpoint::tooLarge();
+    }
+    HttpReply result = statusOnly(status);
+    if (status == 413) {
+        result.contentType = kJsonType;
+        result.body = errorReply(ServiceError::MalformedRequest);
+    }
+    return result;
+}
+
+const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) const {
+    for (const Route& route : m_routes) {
+        if ((route.method.empty() || route.method == request.method) && matches(route.path, request.path)) {
+            return &route;
+        }
+    }
+    return nullptr;
+}
+
+HttpReply ServiceRoutes::protocol(const HttpRequest& request) const {
+    return reply(m_endpoint.answer(request.body, request.clientAddress), kJsonType);
+}
+
+std::optional<HttpReply> ServiceRoutes::protocolAtOnce(const HttpRequest& request) const {
+    std::optional<std::string> body = m_endpoint.answerAtOnce(request.body, request.clientAddress);
+    return body ? std::optional(reply(std::move(*body), kJsonType)) : std::nullopt;
+}
+
+HttpReply ServiceRoutes::newestPeriod() const {
+    HttpReply result = reply(m_feed.newestPeriod(), kTextType);
+    result.headers.emplace_back("Cache-Control", "no-cache");
+    return result;
+}
+
+HttpReply ServiceRoutes::advertPage() const {
+    const std::string newest = m_feed.newestPeriod();
+    return reply(
+        renderAdvertPage(m_feed.store().latest(kAdvertRows), m_feed.store().ofDay(newest.substr(0, 8))),
+        kHtmlType);
+}
+
+HttpReply ServiceRoutes::historyPage() const {
+    return reply(renderHistoryPage(m_feed.store().latest(kHistoryRows)), kHtmlType);
+}
+
+HttpReply ServiceRoutes::health() const {
+    // A balancer sends players elsewhere while this replica cannot read its draws.
+    const bool readable = m_feed.store().canRead();
+    HttpReply result = reply(readable ? "ok" : "store unreadable", kTextType);
+    result.status = readable ? 200 : 503;
+    result.headers.emplace_back("Cache-Control", "no-cache");
+    return result;
+}
+
+HttpReply ServiceRoutes::download(const HttpRequest& request) const {
+    if (m_offer.name.empty() || request.path.substr(kDownloadPath.size()) != m_offer.name) {
+        return statusOnly(404);
+    }
+    HttpReply result = reply(m_offer.content, "application/octet-stream");
+    result.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + m_offer.name + "\"");
+    return result;
+}
+
+}  // namespace k3

@@ -1,0 +1,94 @@
+// The service's draws and their corrections, whatever keeps them: a SQLite file on one machine
+// or a PostgreSQL database that several replicas share. Callers hold a DrawStore and never know
+// which.
+#pragma once
+
+#include "draws/draw_record.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace k3 {
+
+struct StoredDraw {
+    DrawRecord record;
+    int64_t drawnAt = 0;  // UTC seconds
+
+    bool operator==(const StoredDraw&) const = default;
+};
+
+// A period whose numbers an operator changed, and through which way (import, add, HTTP).
+struct CorrectionRecord {
+    std::string period;
+    std::string oldNumbers;
+    std::string newNumbers;
+    int64_t at = 0;  // UTC seconds
+    std::string way;
+
+    bool operator==(const CorrectionRecord&) const = default;
+};
+
+// What put may do with a period already present under other numbers, and what it records.
+struct PutRules {
+    bool mayCorrect = false;
+    std::string way;
+    int64_t at = 0;  // UTC seconds
+};
+
+enum class PutKind { Added, Unchanged, Corrected };
+
+struct PutResult {
+    PutKind kind = PutKind::Added;
+    std::string oldNumbers;  // of a correction
+
+    bool operator==(const PutResult&) const = default;
+};
+
+// All draws stored, or none: one needed a correction that was not allowed, or the database
+// refused.
+struct PutOutcome {
+    std::vector<PutResult> results;  // one per draw when stored
+    std::optional<size_t> conflict;  // the draw whose period holds other numbers
+    std::string storedNumbers;       // the numbers that period holds
+    bool failed = false;
+
+    bool stored() const { return !conflict && !failed; }
+};
+
+// The version of the tables both back ends create; a database of a later version is refused.
+inline constexpr int kDrawSchemaVersion = 1;
+
+// Every method is safe to call from several threads at once; every write is one transaction.
+// A read the database refuses gives nothing (an empty list, no draw).
+class DrawStore {
+public:
+    virtual ~DrawStore() = default;
+    DrawStore(const DrawStore&) = delete;
+    DrawStore& operator=(const DrawStore&) = delete;
+
+    // Adds the draws in one transaction: all or none.
+    virtual bool append(const std::vector<StoredDraw>& draws) = 0;
+    // Adds or corrects the draws in one transaction: a period present with the same numbers is
+    // left as it is, one with other numbers takes the new numbers (its time and seed stay) and
+    // gets a correction record, when the rules allow it.
+    virtual PutOutcome put(const std::vector<StoredDraw>& draws, const PutRules& rules) = 0;
+    // The newest count draws, newest first.
+    virtual std::vector<StoredDraw> latest(int count) const = 0;
+    // The draws whose periods start with the day text "YYYYMMDD", newest first.
+    virtual std::vector<StoredDraw> ofDay(std::string_view day) const = 0;
+    virtual std::optional<StoredDraw> find(std::string_view period) const = 0;
+    // Up to count draws from the period on, oldest first.
+    virtual std::vector<StoredDraw> from(std::string_view period, int count) const = 0;
+    // The corrections of the period, oldest first.
+    virtual std::vector<CorrectionRecord> corrections(std::string_view period) const = 0;
+    // Whether the draws can be read now (the health check asks).
+    virtual bool canRead() const = 0;
+
+protected:
+    DrawStore() = default;
+};
+
+}  // namespace k3

@@ -1,0 +1,240 @@
+// One connection guarded by a mutex: the service's writes are a few rows every few minutes and
+// its reads are short indexed range scans. The schema version is the file's user_version.
+#include "server/store/sqlite_draw_store.h"
+
+#include "server/store/serial_draw_store.h"
+
+#include <sqlite3.h>
+
+namespace k3 {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS draws ("
+    " period TEXT PRIMARY KEY,"
+    " extra TEXT NOT NULL,"
+    " draw_time TEXT NOT NULL,"
+    " drawn_at INTEGER NOT NULL,"
+    " numbers TEXT NOT NULL,"
+    " seed INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS corrections ("
+    " period TEXT NOT NULL,"
+    " old_numbers TEXT NOT NULL,"
+    " new_numbers TEXT NOT NULL,"
+    " corrected_at INTEGER NOT NULL,"
+    " way TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS corrections_by_period ON corrections (period)";
+
+constexpr const char* kColumns = "SELECT extra, period, draw_time, numbers, seed, drawn_at FROM draws ";
+
+class Statement {
+public:
+    Statement(sqlite3* db, std::string_view sql) {
+        sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return m_statement != nullptr; }
+    void bindText(int index, std::string_view text) {
+        if (!ok()) {
+            return;
+        }
+        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void bindInt(int index, int64_t value) {
+        if (ok()) {
+            sqlite3_bind_int64(m_statement, index, value);
+        }
+    }
+    int step() { return ok() ? sqlite3_step(m_statement) : SQLITE_MISUSE; }
+    void reset() { sqlite3_reset(m_statement); }
+    std::string text(int column) const {
+        const auto* bytes = sqlite3_column_text(m_statement, column);
+        return bytes ? std::string(reinterpret_cast<const char*>(bytes),
+                                   static_cast<size_t>(sqlite3_column_bytes(m_statement, column)))
+                     : std::string();
+    }
+    int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+bool execute(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string journalMode(sqlite3* db) {
+    Statement statement(db, "PRAGMA journal_mode=WAL");
+    return statement.ok() && statement.step() == SQLITE_ROW ? statement.text(0) : std::string();
+}
+
+std::vector<StoredDraw> readDraws(Statement& select) {
+    std::vector<StoredDraw> draws;
+    while (select.ok() && select.step() == SQLITE_ROW) {
+        StoredDraw draw;
+        draw.record.extra = select.text(0);
+        draw.record.period = select.text(1);
+        draw.record.drawTime = select.text(2);
+        draw.record.numbers = select.text(3);
+        draw.record.seed = static_cast<int32_t>(select.integer(4));
+        draw.drawnAt = select.integer(5);
+        draws.push_back(std::move(draw));
+    }
+    return draws;
+}
+
+int userVersion(sqlite3* db) {
+    Statement statement(db, "PRAGMA user_version");
+    return statement.ok() && statement.step() == SQLITE_ROW ? static_cast<int>(statement.integer(0)) : -1;
+}
+
+// Creates the tables in one write transaction, which also proves the file writable; a file of
+// a later version is left as it is.
+bool createSchema(sqlite3* db, std::string& problem) {
+    if (!execute(db, "BEGIN IMMEDIATE")) {
+        return false;
+    }
+    const int version = userVersion(db);
+    if (version > kDrawSchemaVersion) {
+        problem = "its tables have schema version " + std::to_string(version) + ", this k3drawd knows " +
+                  std::to_string(kDrawSchemaVersion);
+        execute(db, "ROLLBACK");
+        return false;
+    }
+    const std::string setVersion = "PRAGMA user_version = " + std::to_string(kDrawSchemaVersion);
+    const bool created = version >= 0 && execute(db, kSchema) && execute(db, setVersion.c_str());
+    return execute(db, created ? "COMMIT" : "ROLLBACK") && created;
+}
+
+class SqliteDrawStore final : public SerialDrawStore {
+public:
+    explicit SqliteDrawStore(sqlite3* db) : m_db(db) {}
+    ~SqliteDrawStore() override { sqlite3_close(m_db); }
+
+    std::vector<StoredDraw> latest(int count) const override {
+        const auto connection = useConnection();
+        Statement select(m_db, std::string(kColumns) + "ORDER BY period DESC LIMIT ?1");
+        select.bindInt(1, count);
+        return readDraws(select);
+    }
+
+    std::vector<StoredDraw> ofDay(std::string_view day) const override {
+        // Periods of a day are the day text and three digits, so they sort between these bounds.
+        const auto connection = useConnection();
+        Statement select(m_db,
+                         std::string(kColumns) + "WHERE period >= ?1 AND period <= ?2 ORDER BY period DESC");
+        select.bindText(1, std::string(day) + "000");
+        select.bindText(2, std::string(day) + "999");
+        return readDraws(select);
+    }
+
+    std::optional<StoredDraw> find(std::string_view period) const override {
+        const auto connection = useConnection();
+        Statement select(m_db, std::string(kColumns) + "WHERE period = ?1");
+        select.bindText(1, period);
+        std::vector<StoredDraw> found = readDraws(select);
+        return found.empty() ? std::nullopt : std::optional<StoredDraw>(std::move(found.front()));
+    }
+
+    std::vector<StoredDraw> from(std::string_view period, int count) const override {
+        const auto connection = useConnection();
+        Statement select(m_db, std::string(kColumns) + "WHERE period >= ?1 ORDER BY period LIMIT ?2");
+        select.bindText(1, period);
+        select.bindInt(2, count);
+        return readDraws(select);
+    }
+
+    std::vector<CorrectionRecord> corrections(std::string_view period) const override {
+        const auto connection = useConnection();
+        Statement select(m_db,
+                         "SELECT period, old_numbers, new_numbers, corrected_at, way FROM corrections "
+                         "WHERE period = ?1 ORDER BY rowid");
+        select.bindText(1, period);
+        std::vector<CorrectionRecord> records;
+        while (select.ok() && select.step() == SQLITE_ROW) {
+            records.push_back(
+                {select.text(0), select.text(1), select.text(2), select.integer(3), select.text(4)});
+        }
+        return records;
+    }
+
+    bool canRead() const override {
+        const auto connection = useConnection();
+        Statement select(m_db, "SELECT period FROM draws ORDER BY period DESC LIMIT 1");
+        const int stepped = select.step();
+        return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
+    }
+
+private:
+    bool begin() override { return execute(m_db, "BEGIN IMMEDIATE"); }
+
+    bool finish(bool commit) override { return execute(m_db, commit ? "COMMIT" : "ROLLBACK"); }
+
+    NumbersLookup numbersOf(std::string_view period) override {
+        Statement select(m_db, "SELECT numbers FROM draws WHERE period = ?1");
+        select.bindText(1, period);
+        const int found = select.step();
+        if (found == SQLITE_ROW) {
+            return {select.text(0)};
+        }
+        return {std::nullopt, found != SQLITE_DONE};
+    }
+
+    bool insert(const StoredDraw& draw) override {
+        Statement insert(m_db,
+                         "INSERT INTO draws (extra, period, draw_time, numbers, seed, drawn_at) VALUES (?, "
+                         "?, ?, ?, ?, ?)");
+        const DrawRecord& record = draw.record;
+        insert.bindText(1, record.extra);
+        insert.bindText(2, record.period);
+        insert.bindText(3, record.drawTime);
+        insert.bindText(4, record.numbers);
+        insert.bindInt(5, record.seed);
+        insert.bindInt(6, draw.drawnAt);
+        return insert.step() == SQLITE_DONE;
+    }
+
+    bool correct(const CorrectionRecord& correction) override {
+        Statement update(m_db, "UPDATE draws SET numbers = ?2 WHERE period = ?1");
+        update.bindText(1, correction.period);
+        update.bindText(2, correction.newNumbers);
+        Statement note(m_db,
+                       "INSERT INTO corrections (period, old_numbers, new_numbers, corrected_at, way) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5)");
+        note.bindText(1, correction.period);
+        note.bindText(2, correction.oldNumbers);
+        note.bindText(3, correction.newNumbers);
+        note.bindInt(4, correction.at);
+        note.bindText(5, correction.way);
+        return update.step() == SQLITE_DONE && note.step() == SQLITE_DONE;
+    }
+
+    sqlite3* m_db;
+};
+
+}  // namespace
+
+std::unique_ptr<DrawStore> openSqliteDrawStore(const std::string& path, std::string& error) {
+    sqlite3* db = nullptr;
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto store = std::make_unique<SqliteDrawStore>(db);
+    if (opened != SQLITE_OK) {
+        error = "cannot open the database " + path + ": " + sqlite3_errmsg(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    std::string problem;
+    const bool writable =
+        sqlite3_db_readonly(db, "main") == 0 && journalMode(db) == "wal" && createSchema(db, problem);
+    if (!writable) {
+        error = "cannot write the database " + path + ": " + (problem.empty() ? sqlite3_errmsg(db) : problem);
+        return nullptr;
+    }
+    return store;
+}
+
+}  // namespace k3
