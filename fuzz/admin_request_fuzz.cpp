@@ -6,6 +6,7 @@
 #include "fuzz/scratch_store.h"
 #include "platform/clock.h"
 #include "server/admin/admin_endpoint.h"
+#include "server/http/transport_limits.h"
 #include "server/feed/draw_feed.h"
 #include "server/feed/draw_intake.h"
 #include "server/feed/draw_schedule.h"
@@ -36,7 +37,7 @@ public:
             std::make_unique<DrawFeed>(m_scratch.store(), m_schedule, m_random, m_clock, DrawOrigin::Feed);
         fuzz::require(m_feed->start(error), "the feed starts");
         m_intake = std::make_unique<DrawIntake>(m_scratch.store(), m_schedule, m_clock);
-        m_endpoint = std::make_unique<AdminEndpoint>(*m_feed, *m_intake, m_clock, kToken);
+        m_endpoint = std::make_unique<AdminEndpoint>(m_scratch.store(), *m_feed, *m_intake, m_clock, kToken, kDefaultMaxBody);
     }
 
     AdminEndpoint& endpoint() { return *m_endpoint; }

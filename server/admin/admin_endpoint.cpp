@@ -3,6 +3,7 @@
 #include "server/admin/admin_endpoint.h"
 
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "server/admin/admin_fields.h"
 #include "server/admin/admin_token.h"
 #include "server/feed/draw_feed.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 namespace k3 {
 namespace {
@@ -124,12 +124,18 @@ std::string_view resultName(PutKind kind) {
 
 }  // namespace
 
-AdminEndpoint::AdminEndpoint(DrawFeed& feed, DrawIntake& intake, Clock& clock, std::string token,
-                             std::function<void(const std::string&)> note)
-    : m_feed(feed), m_intake(intake), m_clock(clock), m_token(std::move(token)), m_note(std::move(note)) {}
+AdminEndpoint::AdminEndpoint(DrawStore& store, DrawFeed& feed, DrawIntake& intake, Clock& clock,
+                             std::string token, size_t maxBody, std::function<void(const std::string&)> note)
+    : m_store(store),
+      m_feed(feed),
+      m_intake(intake),
+      m_clock(clock),
+      m_token(std::move(token)),
+      m_maxBody(maxBody),
+      m_note(std::move(note)) {}
 
-HttpReply AdminEndpoint::tooLarge() {
-    return errorReply(413, "the body is larger than " + std::to_string(kMaxBody) + " bytes");
+HttpReply AdminEndpoint::tooLarge() const {
+    return errorReply(413, "the body is larger than " + std::to_string(m_maxBody) + " bytes");
 }
 
 HttpReply AdminEndpoint::answer(const HttpRequest& request) {
@@ -139,7 +145,7 @@ HttpReply AdminEndpoint::answer(const HttpRequest& request) {
         reply.delay = kRefusalDelay;
         return reply;
     }
-    if (request.body.size() > kMaxBody) {
+    if (request.body.size() > m_maxBody) {
         return tooLarge();
     }
     const std::string& path = request.path;
@@ -210,16 +216,14 @@ HttpReply AdminEndpoint::listDraws(std::string_view query) {
         return errorReply(400, "from: a period YYYYMMDD and 001 to 082 is needed");
     }
     const std::string countText = fieldOr(*fields, "count", std::to_string(kDefaultListCount));
-    const int count = countText.size() <= 4 && countText.find_first_not_of("0123456789") == std::string::npos
-                          ? std::atoi(countText.c_str())
-                          : 0;
+    const int count = countText.size() <= 4 && isDecimalDigits(countText) ? textToInt(countText) : 0;
     if (count < 1 || count > kLargestListCount) {
         return errorReply(400, "count: must be 1 to " + std::to_string(kLargestListCount));
     }
     nlohmann::ordered_json draws = nlohmann::ordered_json::array();
-    for (const StoredDraw& draw : m_feed.store().from(from, count)) {
+    for (const StoredDraw& draw : m_store.from(from, count)) {
         nlohmann::ordered_json corrections = nlohmann::ordered_json::array();
-        for (const CorrectionRecord& c : m_feed.store().corrections(draw.record.period)) {
+        for (const CorrectionRecord& c : m_store.corrections(draw.record.period)) {
             corrections.push_back({{"old", c.oldNumbers},
                                    {"new", c.newNumbers},
                                    {"at", formatWallTime(utcToWall(m_clock, c.at))},

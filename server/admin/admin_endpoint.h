@@ -15,31 +15,33 @@ namespace k3 {
 class Clock;
 class DrawFeed;
 class DrawIntake;
+class DrawStore;
 
 class AdminEndpoint {
 public:
-    // Bodies above this size are refused.
-    static constexpr size_t kMaxBody = 64 * 1024;
     static constexpr std::chrono::milliseconds kRefusalDelay{500};
     // Every path of the endpoint starts with this.
     static constexpr std::string_view kPathPrefix = "/admin/";
 
-    // note receives one line for each stored draw (never the token).
-    AdminEndpoint(DrawFeed& feed, DrawIntake& intake, Clock& clock, std::string token,
-                  std::function<void(const std::string&)> note = {});
+    // Bodies above maxBody bytes are refused (the transport's own cap, so that one option sets
+    // both). note receives one line for each stored draw (never the token).
+    AdminEndpoint(DrawStore& store, DrawFeed& feed, DrawIntake& intake, Clock& clock, std::string token,
+                  size_t maxBody, std::function<void(const std::string&)> note = {});
 
     HttpReply answer(const HttpRequest& request);
     // The reply to a request whose body was refused unread for its size.
-    static HttpReply tooLarge();
+    HttpReply tooLarge() const;
 
 private:
     HttpReply postDraw(const HttpRequest& request);
     HttpReply listDraws(std::string_view query);
 
+    DrawStore& m_store;
     DrawFeed& m_feed;
     DrawIntake& m_intake;
     Clock& m_clock;
     const std::string m_token;
+    const size_t m_maxBody;
     std::function<void(const std::string&)> m_note;
 };
 

@@ -16,11 +16,12 @@ class AdminEndpoint;
 class CallKeyRegistry;
 class Clock;
 class DrawFeed;
+class DrawStore;
 class RandomSource;
 
 class DrawServer {
 public:
-    DrawServer(DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random, Clock& clock,
+    DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random, Clock& clock,
                const TransportLimits& limits);
     DrawServer(const DrawServer&) = delete;
     DrawServer& operator=(const DrawServer&) = delete;
@@ -35,6 +36,7 @@ public:
     void stop();
 
 private:
+    DrawStore& m_store;
     DrawFeed& m_feed;
     CallKeyRegistry& m_keys;
     RandomSource& m_random;

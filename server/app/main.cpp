@@ -2,20 +2,20 @@
 // demonstrations), or the official results fed in by an operator; keeps them in SQLite or
 // PostgreSQL and serves them over the client's protocol. "k3drawd import|add" feed the database.
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "server/admin/admin_endpoint.h"
 #include "server/admin/admin_token.h"
-#include "server/protocol/call_key_registry.h"
 #include "server/app/draw_commands.h"
+#include "server/app/draw_server.h"
+#include "server/app/server_options.h"
 #include "server/feed/draw_feed.h"
 #include "server/feed/draw_intake.h"
 #include "server/feed/draw_schedule.h"
-#include "server/app/draw_server.h"
-#include "server/store/open_store.h"
 #include "server/feed/draw_ticker.h"
-#include "server/store/draw_watch.h"
-#include "server/http/open_files.h"
 #include "server/feed/random_source.h"
-#include "server/app/server_options.h"
+#include "server/http/open_files.h"
+#include "server/protocol/call_key_registry.h"
+#include "server/store/open_store.h"
 
 #include <csignal>
 #include <filesystem>
@@ -26,10 +26,12 @@
 
 namespace {
 
+using k3::LogLevel;
+
 constexpr int kBadStart = 2;
 
 int fail(const std::string& message) {
-    std::cerr << "k3drawd: " << message << "\n";
+    k3::logLine(LogLevel::Error, message);
     return kBadStart;
 }
 
@@ -56,6 +58,23 @@ std::string roleNote(bool writes) {
                   : "another service on this database makes the draws; this one follows them";
 }
 
+// One line for each look of the ticker that changed the draws or the role.
+void logTickerNews(const k3::TickerNews& news, const k3::DrawFeed& feed, bool drawsRandom) {
+    if (drawsRandom && news.roleChanged) {
+        k3::logLine(LogLevel::Info, roleNote(news.writes));
+    }
+    if (news.changed == 0) {
+        return;
+    }
+    const k3::DrawStatus status = feed.status();
+    const std::string latest = status.last.period + " " + status.last.numbers;
+    if (drawsRandom && news.writes) {
+        k3::logLine(LogLevel::Info, std::to_string(news.changed) + " new draw(s), latest " + latest);
+    } else {
+        k3::logLine(LogLevel::Info, "newest draw now " + latest);
+    }
+}
+
 // SIGINT and SIGTERM are taken by one waiting thread, so that the server stops from ordinary code.
 sigset_t stopSignals() {
     sigset_t signals;
@@ -65,64 +84,72 @@ sigset_t stopSignals() {
     return signals;
 }
 
-}  // namespace
+// The init reply's settings: the address clients are told, the offer and the link bar.
+k3::InitSettings initSettings(const k3::ServerOptions& options, const std::string& address,
+                              const k3::OfferedFile& offer) {
+    if (options.publicUrl.empty() && (options.host == "0.0.0.0" || options.host == "::")) {
+        k3::logLine(LogLevel::Warning, "listening on every interface; clients are told " + address +
+                                           ", give --public-url with the address they reach");
+    }
+    const std::string publicUrl = options.publicUrl.empty() ? address : options.publicUrl;
+    return {publicUrl, options.offerVersion, offer.name,
+            options.links.empty() ? k3::defaultLinks(publicUrl) : options.links};
+}
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> arguments = k3::argumentsOf(argc, argv);
-    if (k3::isDrawCommand(arguments)) {
-        k3::SystemClock clock;
-        return k3::runDrawCommand(arguments, clock, std::cout, std::cerr);
+// Everything the service holds, opened in order; a failure names its reason.
+struct Service {
+    std::optional<k3::OfferedFile> offer;
+    std::optional<std::string> adminToken;
+    std::unique_ptr<k3::DrawStore> store;
+    std::unique_ptr<k3::DrawWatch> watch;
+};
+
+std::optional<std::string> openService(const k3::ServerOptions& options, Service& service) {
+    std::string error;
+    service.offer = readOffer(options.offerFile);
+    if (!service.offer) {
+        return "cannot read the offered file " + options.offerFile;
     }
-    const k3::OptionsResult parsed = k3::parseServerOptions(arguments);
-    if (parsed.stop) {
-        return k3::finish(*parsed.stop);
+    if (!options.adminTokenFile.empty() &&
+        !(service.adminToken = k3::readAdminToken(options.adminTokenFile, error))) {
+        return error;
     }
-    const k3::ServerOptions& options = *parsed.options;
+    if (!(service.store = k3::openDrawStore(options.databasePath, error)) ||
+        !(service.watch = k3::openDrawWatch(options.databasePath, error))) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+int serve(const k3::ServerOptions& options) {
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-    const std::optional<k3::OfferedFile> offer = readOffer(options.offerFile);
-    if (!offer) {
-        return fail("cannot read the offered file " + options.offerFile);
-    }
-    std::string error;
-    std::optional<std::string> adminToken;
-    if (!options.adminTokenFile.empty() &&
-        !(adminToken = k3::readAdminToken(options.adminTokenFile, error))) {
-        return fail(error);
-    }
-    const std::unique_ptr<k3::DrawStore> store = k3::openDrawStore(options.databasePath, error);
-    if (!store) {
-        return fail(error);
+    Service service;
+    if (const std::optional<std::string> error = openService(options, service)) {
+        return fail(*error);
     }
     k3::SystemClock clock;
     k3::SystemRandom random;
     const k3::DrawSchedule schedule(clock, options.intervalSeconds);
-    const std::unique_ptr<k3::DrawWatch> watch = k3::openDrawWatch(options.databasePath, error);
-    if (!watch) {
-        return fail(error);
-    }
-    const bool writes = watch->holdsWriterRole();
-    k3::DrawFeed feed(*store, schedule, random, clock, options.source);
+    const bool writes = service.watch->holdsWriterRole();
+    k3::DrawFeed feed(*service.store, schedule, random, clock, options.source);
+    std::string error;
     if (!feed.start(error, writes ? k3::DrawRole::Writer : k3::DrawRole::Follower)) {
         return fail(error);
     }
     const bool drawsRandom = options.source == k3::DrawOrigin::Random;
-    if (drawsRandom && !writes && !options.quiet) {
-        std::cerr << "k3drawd: " << roleNote(false) << "\n";
+    if (drawsRandom && !writes) {
+        k3::logLine(LogLevel::Info, roleNote(false));
     }
     k3::CallKeyRegistry keys;
     k3::TransportLimits limits = options.limits;
     limits.maxConnections = k3::connectionsWithin(k3::raiseOpenFilesLimit(), limits.maxConnections);
-    k3::DrawServer server(feed, keys, random, clock, limits);
-    k3::DrawIntake intake(*store, schedule, clock);
+    k3::DrawServer server(*service.store, feed, keys, random, clock, limits);
+    k3::DrawIntake intake(*service.store, schedule, clock);
     std::optional<k3::AdminEndpoint> admin;
-    if (adminToken) {
-        admin.emplace(feed, intake, clock, *adminToken, [&options](const std::string& note) {
-            if (!options.quiet) {
-                std::cerr << "k3drawd: " << note << "\n";
-            }
-        });
+    if (service.adminToken) {
+        admin.emplace(*service.store, feed, intake, clock, *service.adminToken, limits.maxBodyBytes,
+                      [](const std::string& note) { k3::logLine(LogLevel::Info, note); });
         server.enableAdmin(*admin);
     }
     const std::optional<int> port = server.bind(options.host, options.port);
@@ -131,33 +158,9 @@ int main(int argc, char** argv) {
                     " (address in use or not available)");
     }
     const std::string address = "http://" + hostForUrl(options.host) + ":" + std::to_string(*port);
-    if (options.publicUrl.empty() && (options.host == "0.0.0.0" || options.host == "::")) {
-        std::cerr << "k3drawd: listening on every interface; clients are told " << address
-                  << ", give --public-url with the address they reach\n";
-    }
-    const std::string publicUrl = options.publicUrl.empty() ? address : options.publicUrl;
-    const k3::InitSettings init{publicUrl, options.offerVersion, offer->name,
-                                options.links.empty() ? k3::defaultLinks(publicUrl) : options.links};
-
-    k3::DrawTicker ticker(feed, *watch, writes, [&](const k3::TickerNews& news) {
-        if (options.quiet) {
-            return;
-        }
-        if (drawsRandom && news.roleChanged) {
-            std::cerr << "k3drawd: " << roleNote(news.writes) << "\n";
-        }
-        if (news.changed == 0) {
-            return;
-        }
-        const k3::DrawStatus status = feed.status();
-        if (!drawsRandom || !news.writes) {
-            std::cerr << "k3drawd: newest draw now " << status.last.period << " " << status.last.numbers
-                      << "\n";
-        } else {
-            std::cerr << "k3drawd: " << news.changed << " new draw(s), latest " << status.last.period << " "
-                      << status.last.numbers << "\n";
-        }
-    });
+    const k3::InitSettings init = initSettings(options, address, *service.offer);
+    k3::DrawTicker ticker(feed, *service.watch, writes,
+                          [&](const k3::TickerNews& news) { logTickerNews(news, feed, drawsRandom); });
     std::thread signalWaiter([&] {
         int signal = 0;
         sigwait(&signals, &signal);
@@ -168,10 +171,28 @@ int main(int argc, char** argv) {
     std::cout << "k3drawd listening on " << address << "/ ("
               << (newest.empty() ? "no draws yet" : "newest period " + newest) << ", up to "
               << limits.maxConnections << " connections)" << std::endl;
-    server.serve(init, *offer);
+    server.serve(init, *service.offer);
     ticker.stop();
     // Wakes the waiter when the server ended on its own.
     kill(getpid(), SIGTERM);
     signalWaiter.join();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    k3::setLogProgram("k3drawd");
+    const std::vector<std::string> arguments = k3::argumentsOf(argc, argv);
+    if (k3::isDrawCommand(arguments)) {
+        k3::SystemClock clock;
+        return k3::runDrawCommand(arguments, clock, std::cout, std::cerr);
+    }
+    const k3::OptionsResult parsed = k3::parseServerOptions(arguments);
+    if (parsed.stop) {
+        return k3::finish(*parsed.stop);
+    }
+    // --quiet leaves out the lines of ordinary events, never a warning or an error.
+    k3::setLogThreshold(parsed.options->quiet ? LogLevel::Warning : LogLevel::Info);
+    return serve(*parsed.options);
 }

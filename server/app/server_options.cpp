@@ -110,21 +110,16 @@ void addReadOption(CLI::App& app, const std::string& name, const std::string& va
         ->type_name(valueName);
 }
 
-}  // namespace
-
-OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
-    ServerOptions options;
-    CLI::App app(
-        "The draw service: draws on a schedule, keeps them in SQLite or PostgreSQL and serves them to the "
-        "client.",
-        "k3drawd");
-    addVersionFlag(app);
+// The address, the store, where the draws come from and what clients are told.
+void addServiceOptions(CLI::App& app, ServerOptions& options) {
+    const ServerOptions defaults;
     addReadOption(app, "--listen", "HOST:PORT",
-                  "address to listen on (default 127.0.0.1:" + std::to_string(kFallbackInitPort) +
+                  "address to listen on (default " + defaults.host + ":" + std::to_string(defaults.port) +
                       "; port 0 picks a free one)",
                   [&](const std::string& v) { return readListen(v, options); });
     addReadOption(app, "--db", "PATH|URL",
-                  "SQLite file, or a postgresql:// URL for a PostgreSQL database (default k3drawd.sqlite3)",
+                  "SQLite file, or a postgresql:// URL for a PostgreSQL database (default " +
+                      defaults.databasePath + ")",
                   [&](const std::string& v) { return readText(v, options.databasePath); });
     app.add_option_function<std::string>(
            "--source",
@@ -145,6 +140,10 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
     addReadOption(app, "--public-url", "URL",
                   "base address written into the init reply (default http://HOST:PORT)",
                   [&](const std::string& v) { return readUrl(v, options.publicUrl); });
+}
+
+// The update offered and the link bar, both written into the init reply.
+void addInitOptions(CLI::App& app, ServerOptions& options) {
     CLI::Option* offerVersion =
         app.add_option("--offer-version", options.offerVersion, "offer version V as an update ...")
             ->type_name("V")
@@ -166,21 +165,32 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
            },
            "a link of the link bar (repeatable, in order)")
         ->type_name("NAME=URL");
-    TransportLimits& limits = options.limits;
+}
+
+// What one connection, and one client, may take of the service.
+void addLimitOptions(CLI::App& app, TransportLimits& limits) {
+    const TransportLimits defaults;
+    const auto byDefault = [](auto value) { return " (default " + std::to_string(value); };
     addReadOption(app, "--request-timeout", "SECONDS",
-                  "a request's header and body must come within this of its first byte (default 10)",
+                  "a request's header and body must come within this of its first byte" +
+                      byDefault(defaults.requestTimeout.count()) + ")",
                   [&](const std::string& v) { return readSeconds(v, limits.requestTimeout); });
     addReadOption(app, "--idle-timeout", "SECONDS",
-                  "an idle keep-alive connection is closed after this (default 30)",
+                  "an idle keep-alive connection is closed after this" + byDefault(defaults.idleTimeout.count()) +
+                      ")",
                   [&](const std::string& v) { return readSeconds(v, limits.idleTimeout); });
-    addReadOption(app, "--max-header", "BYTES", "largest request header (default 8192; larger: 431)",
+    addReadOption(app, "--max-header", "BYTES",
+                  "largest request header" + byDefault(defaults.maxHeaderBytes) + "; larger: 431)",
                   [&](const std::string& v) { return readCount(v, 1024, limits.maxHeaderBytes); });
-    addReadOption(app, "--max-body", "BYTES", "largest request body (default 65536; larger: 413)",
+    addReadOption(app, "--max-body", "BYTES",
+                  "largest request body" + byDefault(defaults.maxBodyBytes) + "; larger: 413)",
                   [&](const std::string& v) { return readCount(v, 1, limits.maxBodyBytes); });
-    addReadOption(app, "--max-connections", "N", "most connections open at once (default 20000)",
+    addReadOption(app, "--max-connections", "N",
+                  "most connections open at once" + byDefault(defaults.maxConnections) + ")",
                   [&](const std::string& v) { return readCount(v, 1, limits.maxConnections); });
     addReadOption(app, "--max-per-address", "N",
-                  "most connections open at once from one address (default 1024; 0: no cap)",
+                  "most connections open at once from one address" + byDefault(defaults.maxPerAddress) +
+                      "; 0: no cap)",
                   [&](const std::string& v) { return readCount(v, 0, limits.maxPerAddress); });
     app.add_option_function<std::vector<std::string>>(
            "--trusted-proxy",
@@ -194,18 +204,34 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
            "a load balancer's address (repeatable): its connections have no per-address cap and "
            "a request through it comes from the client in X-Real-IP or X-Forwarded-For")
         ->type_name("ADDR");
+}
+
+// Options that only make sense together are checked once all are read.
+void checkCombinations(const ServerOptions& options) {
+    const bool fed = options.source == DrawOrigin::Feed;
+    if (fed && options.intervalSeconds > 0) {
+        throw CLI::ValidationError("--interval", "is for random draws; fed draws follow the daily timetable");
+    }
+    if (!fed && !options.adminTokenFile.empty()) {
+        throw CLI::ValidationError("--admin-token-file", "needs --source feed");
+    }
+}
+
+}  // namespace
+
+OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
+    ServerOptions options;
+    CLI::App app(
+        "The draw service: draws on a schedule, keeps them in SQLite or PostgreSQL and serves them to the "
+        "client.",
+        "k3drawd");
+    addVersionFlag(app);
+    addServiceOptions(app, options);
+    addInitOptions(app, options);
+    addLimitOptions(app, options.limits);
     app.add_flag("--quiet", options.quiet, "no log line for each new draw");
     app.footer(drawCommandsUsage());
-    app.final_callback([&options] {
-        const bool fed = options.source == DrawOrigin::Feed;
-        if (fed && options.intervalSeconds > 0) {
-            throw CLI::ValidationError("--interval",
-                                       "is for random draws; fed draws follow the daily timetable");
-        }
-        if (!fed && !options.adminTokenFile.empty()) {
-            throw CLI::ValidationError("--admin-token-file", "needs --source feed");
-        }
-    });
+    app.final_callback([&options] { checkCombinations(options); });
     if (std::optional<CommandLineStop> stop = readCommandLine(app, arguments)) {
         return {std::nullopt, std::move(stop)};
     }

@@ -47,7 +47,6 @@ public:
     DrawStatus status() const;
     // Empty before the first fed draw.
     std::string newestPeriod() const;
-    DrawStore& store() { return m_store; }
 
 private:
     bool fillNewStore(std::string& error);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,16 +33,24 @@ struct HttpReply {
     std::chrono::milliseconds delay{0};
 };
 
+// What a request gets: its reply now, or the work that makes the reply, done on a worker thread
+// because it may wait on the disk or the database; so a slow store holds up no connection but
+// its own.
+struct HttpAnswer {
+    std::optional<HttpReply> reply;
+    std::function<HttpReply()> later;  // when there is no reply yet
+
+    static HttpAnswer now(HttpReply reply) { return {std::move(reply), {}}; }
+    static HttpAnswer onWorker(std::function<HttpReply()> work) { return {std::nullopt, std::move(work)}; }
+};
+
 // What answers the requests of one service.
 class RequestHandler {
 public:
     virtual ~RequestHandler() = default;
-    // The reply to a complete request when it needs nothing that may wait (the disk, the
-    // database); nullopt otherwise, and answer() gives it on a worker thread, so that a slow
-    // store holds up no connection but its own. Called from several threads at once.
-    virtual std::optional<HttpReply> answerAtOnce(const HttpRequest& request) = 0;
-    // The reply to a complete request; called from several threads at once.
-    virtual HttpReply answer(const HttpRequest& request) = 0;
+    // The answer to a complete request; called on the connection's thread, from several
+    // threads at once, so it must not wait itself.
+    virtual HttpAnswer answer(HttpRequest request) = 0;
     // The reply to a request refused before it was read whole: 400, 408, 413 or 431. target is
     // the request's target as sent once its request line was read, empty before.
     virtual HttpReply refusal(int status, std::string_view target) = 0;

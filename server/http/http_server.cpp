@@ -3,6 +3,7 @@
 // and the drain after a stop run on the first one.
 #include "server/http/http_server.h"
 
+#include "platform/log.h"
 #include "server/http/client_address.h"
 #include "server/http/connection_limiter.h"
 #include "server/http/http_session.h"
@@ -174,6 +175,7 @@ void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
         return;
     }
     if (isOutOfResources(error)) {
+        logLine(LogLevel::Warning, "cannot accept a connection (" + error.message() + "); trying again shortly");
         acceptRetry.expires_after(kAcceptRetry);
         acceptRetry.async_wait([this](const error_code& waited) {
             if (!waited) {
@@ -182,7 +184,11 @@ void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
         });
         return;
     }
-    if (!error) {
+    if (error) {
+        // A connection that ended before it was taken (ECONNABORTED) and the like: the next
+        // one is taken as usual.
+        logLine(LogLevel::Info, "a connection was not accepted: " + error.message());
+    } else {
         admit(std::move(socket));
         admitWaiting();
     }

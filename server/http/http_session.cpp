@@ -4,6 +4,7 @@
 // connection.
 #include "server/http/http_session.h"
 
+#include "platform/log.h"
 #include "server/http/session_registry.h"
 
 #include <boost/asio/bind_executor.hpp>
@@ -22,6 +23,20 @@ using boost::system::error_code;
 // A buffer grown by a large request is given back before the connection waits again.
 constexpr size_t kKeptBufferBytes = 16 * 1024;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+// What work gives, or nothing when it threw: one failed request must not end the thread that
+// serves everyone else, and its failure is logged rather than lost.
+template <typename Work>
+auto guarded(std::string_view what, Work&& work) -> std::optional<decltype(work())> {
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        logLine(LogLevel::Error, std::string(what) + ": " + error.what());
+    } catch (...) {
+        logLine(LogLevel::Error, what);
+    }
+    return std::nullopt;
+}
 
 bool expectsContinue(const RequestParser& parser) {
     return boost::beast::iequals(parser.get()[http::field::expect], "100-continue");
@@ -155,37 +170,27 @@ void HttpSession::answer() {
         refuse(400);
         return;
     }
-    try {
-        if (std::optional<HttpReply> reply = m_context.handler.answerAtOnce(*request)) {
-            send(std::move(*reply));
-            return;
-        }
-    } catch (const std::exception&) {
-        refuse(500);  // as replyTo: one failed request must not end the thread
+    std::optional<HttpAnswer> answered =
+        guarded("a request failed", [&] { return m_context.handler.answer(std::move(*request)); });
+    if (!answered) {
+        refuse(500);
+        return;
+    }
+    if (answered->reply) {
+        send(std::move(*answered->reply));
         return;
     }
     m_phase = Phase::Reply;
-    asio::post(m_context.workers, [self = shared_from_this(), request = std::move(*request)] {
-        asio::post(self->m_socket.get_executor(),
-                   [self, reply = self->replyTo(request)]() mutable { self->deliver(std::move(reply)); });
+    asio::post(m_context.workers, [self = shared_from_this(), work = std::move(answered->later)] {
+        std::optional<HttpReply> reply = guarded("a request failed on a worker", work);
+        asio::post(self->m_socket.get_executor(), [self, reply = std::move(reply)]() mutable {
+            if (reply) {
+                self->send(std::move(*reply));
+            } else {
+                self->refuse(500);
+            }
+        });
     });
-}
-
-std::optional<HttpReply> HttpSession::replyTo(const HttpRequest& request) const {
-    try {
-        return m_context.handler.answer(request);
-    } catch (const std::exception&) {
-        // One failed request must not end the thread that serves everyone else.
-        return std::nullopt;
-    }
-}
-
-void HttpSession::deliver(std::optional<HttpReply> reply) {
-    if (reply) {
-        send(std::move(*reply));
-    } else {
-        refuse(500);
-    }
 }
 
 void HttpSession::refuse(int status) {

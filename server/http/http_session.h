@@ -57,8 +57,6 @@ private:
     void onBody(const boost::system::error_code& error);
     void onReadError(const boost::system::error_code& error);
     void answer();
-    std::optional<HttpReply> replyTo(const HttpRequest& request) const;
-    void deliver(std::optional<HttpReply> reply);
     void refuse(int status);
     void send(HttpReply reply);
     void writeReply();

@@ -71,31 +71,31 @@ CallOutcome newestDraw(DrawFeed& feed) {
     return {ServiceError::None, wrapData(joinText(fields, "| |")), true};
 }
 
-CallOutcome selectDraw(DrawFeed& feed, const Params& params) {
+CallOutcome selectDraw(DrawStore& store, const Params& params) {
     const std::optional<int> count = params.size() == 2 ? readCount(params[1]) : std::nullopt;
     if (!count) {
         return badParameter();
     }
-    return {ServiceError::None, wrapData(tableText(feed.store().latest(*count))), false};
+    return {ServiceError::None, wrapData(tableText(store.latest(*count))), false};
 }
 
-CallOutcome selectDrawDate(DrawFeed& feed, const Params& params) {
+CallOutcome selectDrawDate(DrawStore& store, const Params& params) {
     const std::optional<std::chrono::year_month_day> day =
         params.size() == 2 ? readDate(params[1]) : std::nullopt;
     if (!day) {
         return badParameter();
     }
-    return {ServiceError::None, wrapData(tableText(feed.store().ofDay(dayText(*day)))), false};
+    return {ServiceError::None, wrapData(tableText(store.ofDay(dayText(*day)))), false};
 }
 
 // For each key taken as a period, that draw's numbers, or the empty text when there is none.
-CallOutcome forecast(DrawFeed& feed, const Params& params) {
+CallOutcome forecast(DrawStore& store, const Params& params) {
     if (params.size() < 2) {
         return badParameter();
     }
     nlohmann::ordered_json numbers = nlohmann::ordered_json::object();
     for (size_t i = 2; i < params.size(); ++i) {
-        const std::optional<StoredDraw> draw = feed.store().find(params[i]);
+        const std::optional<StoredDraw> draw = store.find(params[i]);
         numbers[params[i]] = draw ? draw->record.numbers : "";
     }
     return {ServiceError::None, compactJson(numbers), false};
@@ -103,7 +103,7 @@ CallOutcome forecast(DrawFeed& feed, const Params& params) {
 
 }  // namespace
 
-CallFunctions makeDrawFunctions(DrawFeed& feed, std::string initData) {
+CallFunctions makeDrawFunctions(DrawStore& store, DrawFeed& feed, std::string initData) {
     CallFunctions functions;
     functions["init"] = {[initData](const Params&) {
         return CallOutcome{ServiceError::None, initData, true};
@@ -112,10 +112,10 @@ CallFunctions makeDrawFunctions(DrawFeed& feed, std::string initData) {
         return CallOutcome{ServiceError::None, wrapData(initData), true};
     }};
     functions["newestdraw"] = {[&feed](const Params&) { return newestDraw(feed); }};
-    functions["select_draw"] = {[&feed](const Params& params) { return selectDraw(feed, params); }, true};
-    functions["select_draw_date"] = {[&feed](const Params& params) { return selectDrawDate(feed, params); },
+    functions["select_draw"] = {[&store](const Params& params) { return selectDraw(store, params); }, true};
+    functions["select_draw_date"] = {[&store](const Params& params) { return selectDrawDate(store, params); },
                                      true};
-    functions["getforecast"] = {[&feed](const Params& params) { return forecast(feed, params); }, true};
+    functions["getforecast"] = {[&store](const Params& params) { return forecast(store, params); }, true};
     return functions;
 }
 

@@ -8,12 +8,14 @@
 namespace k3 {
 
 class DrawFeed;
+class DrawStore;
 
 // Most draws one "select_draw" call returns.
 inline constexpr int kMaxSelectCount = 500;
 
 // The calls "init", "getInit", "newestdraw", "select_draw", "select_draw_date" and
-// "getforecast"; initData is the JSON text "init" answers with.
-CallFunctions makeDrawFunctions(DrawFeed& feed, std::string initData);
+// "getforecast"; initData is the JSON text "init" answers with. The newest draw comes from the
+// feed, which holds it; the others read the store.
+CallFunctions makeDrawFunctions(DrawStore& store, DrawFeed& feed, std::string initData);
 
 }  // namespace k3

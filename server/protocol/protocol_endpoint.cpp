@@ -37,39 +37,29 @@ ProtocolEndpoint::ProtocolEndpoint(CallKeyRegistry& keys, RandomSource& random, 
                                    CallFunctions functions)
     : m_keys(keys), m_random(random), m_clock(clock), m_functions(std::move(functions)) {}
 
-std::string ProtocolEndpoint::answer(std::string_view body, const std::string& address) {
-    return *reply(body, address, true);
-}
-
-std::optional<std::string> ProtocolEndpoint::answerAtOnce(std::string_view body, const std::string& address) {
-    return reply(body, address, false);
-}
-
-std::optional<std::string> ProtocolEndpoint::reply(std::string_view body, const std::string& address,
-                                                   bool mayReadStore) {
+OpenedCall ProtocolEndpoint::open(std::string_view body, const std::string& address) {
     const RequestBody request = readRequestBody(body);
     switch (request.kind) {
         case BodyKind::Handshake:
             return handshake(address);
         case BodyKind::Call:
-            return call(request.cipher, address, mayReadStore);
+            return call(request.cipher, address);
         case BodyKind::Malformed:
             break;
     }
-    return errorReply(ServiceError::MalformedRequest);
+    return OpenedCall(errorReply(ServiceError::MalformedRequest));
 }
 
-std::string ProtocolEndpoint::handshake(const std::string& address) {
+OpenedCall ProtocolEndpoint::handshake(const std::string& address) {
     const std::string key = makeCallKey(m_random);
     m_keys.add(address, key, m_clock.nowSeconds(), tagOfKey(key));
-    return buildReplyJson("0", "", makeHandshakeData(key));
+    return OpenedCall(buildReplyJson("0", "", makeHandshakeData(key)));
 }
 
-std::optional<std::string> ProtocolEndpoint::call(std::string_view cipher, const std::string& address,
-                                                  bool mayReadStore) {
+OpenedCall ProtocolEndpoint::call(std::string_view cipher, const std::string& address) {
     const std::optional<std::string> probe = fromHex(cipher.substr(0, 2 * kKeyProbeBytes));
     if (!probe || cipher.size() % 2 != 0) {
-        return errorReply(ServiceError::Undecryptable);
+        return OpenedCall(errorReply(ServiceError::Undecryptable));
     }
     // The head of the cipher sorts out wrong keys cheaply; only a key that passes it opens the
     // whole request, and a request that does not open leaves the search going.
@@ -83,27 +73,31 @@ std::optional<std::string> ProtocolEndpoint::call(std::string_view cipher, const
         return escaped.has_value();
     });
     if (!escaped) {
-        return errorReply(ServiceError::Undecryptable);
+        return OpenedCall(errorReply(ServiceError::Undecryptable));
     }
     const std::optional<ServiceRequest> request = readCallRequest(*escaped);
     if (!request) {
-        return errorReply(ServiceError::MalformedRequest);
+        return OpenedCall(errorReply(ServiceError::MalformedRequest));
     }
     if (request->appId != kServiceAppId) {
-        return errorReply(ServiceError::WrongAppId);
+        return OpenedCall(errorReply(ServiceError::WrongAppId));
     }
     const auto function = m_functions.find(request->funname);
     if (function == m_functions.end()) {
-        return errorReply(ServiceError::UnknownFunction);
+        return OpenedCall(errorReply(ServiceError::UnknownFunction));
     }
-    if (function->second.readsStore && !mayReadStore) {
-        return std::nullopt;
+    return OpenedCall(function->second, request->params, request->requestNumber);
+}
+
+std::string OpenedCall::reply() const {
+    if (m_function == nullptr) {
+        return m_reply;
     }
-    const CallOutcome outcome = function->second.run(request->params);
+    const CallOutcome outcome = m_function->run(m_params);
     if (outcome.error != ServiceError::None) {
         return errorReply(outcome.error);
     }
-    return successReply(outcome, request->requestNumber);
+    return successReply(outcome, m_requestNumber);
 }
 
 }  // namespace k3

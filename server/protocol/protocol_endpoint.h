@@ -4,6 +4,7 @@
 
 #include "server/protocol/service_error.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,20 +32,39 @@ struct CallFunction {
 };
 using CallFunctions = std::map<std::string, CallFunction, std::less<>>;
 
+// A request opened once: its reply already settled (a handshake, a refusal), or the named
+// function to run with its parameters and the request number its reply is sealed with.
+class OpenedCall {
+public:
+    explicit OpenedCall(std::string reply) : m_reply(std::move(reply)) {}
+    OpenedCall(const CallFunction& function, std::vector<std::string> params, int32_t requestNumber)
+        : m_function(&function), m_params(std::move(params)), m_requestNumber(requestNumber) {}
+
+    // Whether making the reply may wait on the store.
+    bool readsStore() const { return m_function != nullptr && m_function->readsStore; }
+    // The reply JSON; runs the function when there is one.
+    std::string reply() const;
+
+private:
+    std::string m_reply;
+    const CallFunction* m_function = nullptr;  // one of the endpoint's, which outlives the call
+    std::vector<std::string> m_params;
+    int32_t m_requestNumber = 0;
+};
+
 class ProtocolEndpoint {
 public:
     ProtocolEndpoint(CallKeyRegistry& keys, RandomSource& random, Clock& clock, CallFunctions functions);
 
-    // The reply JSON to a POST body from the client at address.
-    std::string answer(std::string_view body, const std::string& address);
-    // The same, unless the body calls a function that reads the store: then nullopt, and the
-    // caller answers it where waiting harms nobody else.
-    std::optional<std::string> answerAtOnce(std::string_view body, const std::string& address);
+    // Reads a POST body from the client at address: the key search, the decryption and the
+    // envelope happen here, once; where the reply is made is the caller's choice.
+    OpenedCall open(std::string_view body, const std::string& address);
+    // The reply JSON to a POST body, made at once.
+    std::string answer(std::string_view body, const std::string& address) { return open(body, address).reply(); }
 
 private:
-    std::optional<std::string> reply(std::string_view body, const std::string& address, bool mayReadStore);
-    std::string handshake(const std::string& address);
-    std::optional<std::string> call(std::string_view cipher, const std::string& address, bool mayReadStore);
+    OpenedCall handshake(const std::string& address);
+    OpenedCall call(std::string_view cipher, const std::string& address);
 
     CallKeyRegistry& m_keys;
     RandomSource& m_random;

@@ -5,6 +5,7 @@
 #include "server/feed/draw_feed.h"
 #include "server/routes/draw_pages.h"
 #include "server/protocol/protocol_endpoint.h"
+#include "server/store/draw_store.h"
 
 namespace k3 {
 namespace {
@@ -37,52 +38,40 @@ bool matches(std::string_view routePath, std::string_view path) {
 
 }  // namespace
 
-ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer,
+ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer,
                              AdminEndpoint* admin)
-    : m_feed(feed),
+    : m_store(store),
+      m_feed(feed),
       m_endpoint(endpoint),
       m_offer(std::move(offer)),
       m_admin(admin),
       m_routes{
-          {"POST", "/", StoreUse::ByCall, [this](const HttpRequest& r) { return protocol(r); }},
-          {"POST", "/appinit.php", StoreUse::ByCall, [this](const HttpRequest& r) { return protocol(r); }},
-          {"POST", "/draw", StoreUse::ByCall, [this](const HttpRequest& r) { return protocol(r); }},
-          {"GET", "/newphase", StoreUse::None, [this](const HttpRequest&) { return newestPeriod(); }},
-          {"GET", "/advert", StoreUse::Reads, [this](const HttpRequest&) { return advertPage(); }},
-          {"GET", "/history", StoreUse::Reads, [this](const HttpRequest&) { return historyPage(); }},
-          {"GET", kDownloadPath, StoreUse::None, [this](const HttpRequest& r) { return download(r); }},
-          {"GET", "/healthz", StoreUse::Reads, [this](const HttpRequest&) { return health(); }},
+          {"POST", "/", [this](HttpRequest& r) { return protocol(r); }},
+          {"POST", "/appinit.php", [this](HttpRequest& r) { return protocol(r); }},
+          {"POST", "/draw", [this](HttpRequest& r) { return protocol(r); }},
+          {"GET", "/newphase", [this](HttpRequest&) { return HttpAnswer::now(newestPeriod()); }},
+          {"GET", "/advert", [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return advertPage(); }); }},
+          {"GET", "/history",
+           [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return historyPage(); }); }},
+          {"GET", kDownloadPath, [this](HttpRequest& r) { return HttpAnswer::now(download(r)); }},
+          {"GET", "/healthz", [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return health(); }); }},
       } {
     if (m_admin != nullptr) {
-        m_routes.push_back({"", AdminEndpoint::kPathPrefix, StoreUse::Reads,
-                            [this](const HttpRequest& r) { return m_admin->answer(r); }});
+        m_routes.push_back({"", AdminEndpoint::kPathPrefix, [this](HttpRequest& r) {
+                                return HttpAnswer::onWorker(
+                                    [this, request = std::move(r)] { return m_admin->answer(request); });
+                            }});
     }
 }
 
-std::optional<HttpReply> ServiceRoutes::answerAtOnce(const HttpRequest& request) {
+HttpAnswer ServiceRoutes::answer(HttpRequest request) {
     const Route* route = find(request);
-    if (route == nullptr) {
-        return statusOnly(404);
-    }
-    switch (route->store) {
-        case StoreUse::None:
-            return route->answer(request);
-        case StoreUse::ByCall:
-            return protocolAtOnce(request);
-        case StoreUse::Reads:
-            break;
-    }
-    return std::nullopt;
-}
-
-HttpReply ServiceRoutes::answer(const HttpRequest& request) {
-    const Route* route = find(request);
-    return route != nullptr ? route->answer(request) : statusOnly(404);
+    return route != nullptr ? route->answer(request) : HttpAnswer::now(statusOnly(404));
 }
 
 HttpReply ServiceRoutes::refusal(int status, std::string_view target) {
     if (status == 413 && m_admin != nullptr && target.starts_with(AdminEndpoint::kPathPrefix)) {
-        return AdminEndpoint::tooLarge();
+        return m_admin->tooLarge();
     }
     HttpReply result = statusOnly(status);
     if (status == 413) {
@@ -101,13 +90,12 @@ const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) cons
     return nullptr;
 }
 
-HttpReply ServiceRoutes::protocol(const HttpRequest& request) const {
-    return reply(m_endpoint.answer(request.body, request.clientAddress), kJsonType);
-}
-
-std::optional<HttpReply> ServiceRoutes::protocolAtOnce(const HttpRequest& request) const {
-    std::optional<std::string> body = m_endpoint.answerAtOnce(request.body, request.clientAddress);
-    return body ? std::optional(reply(std::move(*body), kJsonType)) : std::nullopt;
+HttpAnswer ServiceRoutes::protocol(const HttpRequest& request) const {
+    OpenedCall call = m_endpoint.open(request.body, request.clientAddress);
+    if (!call.readsStore()) {
+        return HttpAnswer::now(reply(call.reply(), kJsonType));
+    }
+    return HttpAnswer::onWorker([call = std::move(call)] { return reply(call.reply(), kJsonType); });
 }
 
 HttpReply ServiceRoutes::newestPeriod() const {
@@ -119,17 +107,17 @@ HttpReply ServiceRoutes::newestPeriod() const {
 HttpReply ServiceRoutes::advertPage() const {
     const std::string newest = m_feed.newestPeriod();
     return reply(
-        renderAdvertPage(m_feed.store().latest(kAdvertRows), m_feed.store().ofDay(newest.substr(0, 8))),
+        renderAdvertPage(m_store.latest(kAdvertRows), m_store.ofDay(newest.substr(0, 8))),
         kHtmlType);
 }
 
 HttpReply ServiceRoutes::historyPage() const {
-    return reply(renderHistoryPage(m_feed.store().latest(kHistoryRows)), kHtmlType);
+    return reply(renderHistoryPage(m_store.latest(kHistoryRows)), kHtmlType);
 }
 
 HttpReply ServiceRoutes::health() const {
     // A balancer sends players elsewhere while this replica cannot read its draws.
-    const bool readable = m_feed.store().canRead();
+    const bool readable = m_store.canRead();
     HttpReply result = reply(readable ? "ok" : "store unreadable", kTextType);
     result.status = readable ? 200 : 503;
     result.headers.emplace_back("Cache-Control", "no-cache");

@@ -1,6 +1,7 @@
 // Every address the draw service answers, in one table: the protocol on its POST endpoints, the
 // newest-period probe, the pages, the update download, the health check and, when there is one,
-// the operator's admin endpoint. A new route is one row.
+// the operator's admin endpoint. A new route is one row, and the row says whether its answer may
+// wait on the store (then it is made on a worker).
 #pragma once
 
 #include "server/http/http_exchange.h"
@@ -14,6 +15,7 @@ namespace k3 {
 
 class AdminEndpoint;
 class DrawFeed;
+class DrawStore;
 class ProtocolEndpoint;
 
 struct OfferedFile {
@@ -24,33 +26,25 @@ struct OfferedFile {
 class ServiceRoutes : public RequestHandler {
 public:
     // admin: nullptr when the admin endpoint is not served.
-    ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer, AdminEndpoint* admin);
+    ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer,
+                  AdminEndpoint* admin);
     ServiceRoutes(const ServiceRoutes&) = delete;
     ServiceRoutes& operator=(const ServiceRoutes&) = delete;
 
-    std::optional<HttpReply> answerAtOnce(const HttpRequest& request) override;
-    HttpReply answer(const HttpRequest& request) override;
+    HttpAnswer answer(HttpRequest request) override;
     // A refused oversized body still gets the protocol's own reply, so the client can read it.
     HttpReply refusal(int status, std::string_view target) override;
 
 private:
-    // Whether a route's answer may wait on the store.
-    enum class StoreUse {
-        None,
-        Reads,
-        ByCall,  // the protocol: as the call's function does
-    };
-
     struct Route {
         std::string_view method;  // empty: any method
         std::string_view path;    // ending in "/": every path under it
-        StoreUse store;
-        std::function<HttpReply(const HttpRequest&)> answer;
+        std::function<HttpAnswer(HttpRequest&)> answer;
     };
 
     const Route* find(const HttpRequest& request) const;
-    HttpReply protocol(const HttpRequest& request) const;
-    std::optional<HttpReply> protocolAtOnce(const HttpRequest& request) const;
+    // The call is opened here, once; only a call whose function reads the store goes to a worker.
+    HttpAnswer protocol(const HttpRequest& request) const;
     HttpReply newestPeriod() const;
     HttpReply advertPage() const;
     HttpReply historyPage() const;
@@ -58,6 +52,7 @@ private:
     // 200 while the store can be read, else 503.
     HttpReply health() const;
 
+    DrawStore& m_store;
     DrawFeed& m_feed;
     ProtocolEndpoint& m_endpoint;
     const OfferedFile m_offer;

@@ -7,6 +7,7 @@
 // another, so that replicas starting together do not trip over each other.
 #include "server/store/postgres_draw_store.h"
 
+#include "server/store/draw_schema.h"
 #include "server/store/serial_draw_store.h"
 #include "server/store/postgres_connection.h"
 #include "server/store/postgres_names.h"
@@ -37,19 +38,19 @@ constexpr const char* kSchema =
     " way text NOT NULL);"
     "CREATE INDEX IF NOT EXISTS corrections_by_period ON corrections (period)";
 
-constexpr const char* kColumns = "SELECT extra, period, draw_time, numbers, seed, drawn_at FROM draws ";
+// One row of a result, as the shared readers take it.
+struct Row {
+    const PostgresRows& rows;
+    int row;
+
+    std::string text(int column) const { return rows.text(row, column); }
+    int64_t integer(int column) const { return rows.integer(row, column); }
+};
 
 std::vector<StoredDraw> readDraws(const std::optional<PostgresRows>& rows) {
     std::vector<StoredDraw> draws;
     for (int row = 0; rows && row < rows->count(); ++row) {
-        StoredDraw draw;
-        draw.record.extra = rows->text(row, 0);
-        draw.record.period = rows->text(row, 1);
-        draw.record.drawTime = rows->text(row, 2);
-        draw.record.numbers = rows->text(row, 3);
-        draw.record.seed = static_cast<int32_t>(rows->integer(row, 4));
-        draw.drawnAt = rows->integer(row, 5);
-        draws.push_back(std::move(draw));
+        draws.push_back(draw_schema::drawOf(Row{*rows, row}));
     }
     return draws;
 }
@@ -88,42 +89,38 @@ public:
         : m_connection(std::move(connection)) {}
 
     std::vector<StoredDraw> latest(int count) const override {
-        return select("ORDER BY period DESC LIMIT $1", {std::to_string(count)});
+        return select(draw_schema::kNewest, {std::to_string(count)});
     }
 
     std::vector<StoredDraw> ofDay(std::string_view day) const override {
-        // Periods of a day are the day text and three digits, so they sort between these bounds.
-        return select("WHERE period >= $1 AND period <= $2 ORDER BY period DESC",
+        return select(draw_schema::kOfDay,
                       {std::string(day) + "000", std::string(day) + "999"});
     }
 
     std::optional<StoredDraw> find(std::string_view period) const override {
-        std::vector<StoredDraw> found = select("WHERE period = $1", {std::string(period)});
+        std::vector<StoredDraw> found = select(draw_schema::kOfPeriod, {std::string(period)});
         return found.empty() ? std::nullopt : std::optional<StoredDraw>(std::move(found.front()));
     }
 
     std::vector<StoredDraw> from(std::string_view period, int count) const override {
-        return select("WHERE period >= $1 ORDER BY period LIMIT $2",
+        return select(draw_schema::kFromPeriod,
                       {std::string(period), std::to_string(count)});
     }
 
     std::vector<CorrectionRecord> corrections(std::string_view period) const override {
         const auto connection = useConnection();
-        const std::optional<PostgresRows> rows = read(
-            "SELECT period, old_numbers, new_numbers, corrected_at, way FROM corrections "
-            "WHERE period = $1 ORDER BY id",
-            {std::string(period)});
+        const std::optional<PostgresRows> rows =
+            read(std::string(draw_schema::kSelectCorrections) + "id", {std::string(period)});
         std::vector<CorrectionRecord> records;
         for (int row = 0; rows && row < rows->count(); ++row) {
-            records.push_back({rows->text(row, 0), rows->text(row, 1), rows->text(row, 2),
-                               rows->integer(row, 3), rows->text(row, 4)});
+            records.push_back(draw_schema::correctionOf(Row{*rows, row}));
         }
         return records;
     }
 
     bool canRead() const override {
         const auto connection = useConnection();
-        return read("SELECT period FROM draws ORDER BY period DESC LIMIT 1", {}).has_value();
+        return read(draw_schema::kNewestPeriod, {}).has_value();
     }
 
 private:
@@ -142,10 +139,10 @@ private:
         return againIfLost([&] { return m_connection->run(sql, parameters); });
     }
 
-    // The draws of kColumns and the rest of the query.
-    std::vector<StoredDraw> select(std::string_view rest, const std::vector<std::string>& parameters) const {
+    // The draws of the shared select and its condition.
+    std::vector<StoredDraw> select(std::string_view condition, const std::vector<std::string>& parameters) const {
         const auto connection = useConnection();
-        return readDraws(read(std::string(kColumns) + std::string(rest), parameters));
+        return readDraws(read(std::string(draw_schema::kSelectDraws) + std::string(condition), parameters));
     }
 
     bool begin() override {
@@ -169,7 +166,7 @@ private:
 
     NumbersLookup numbersOf(std::string_view period) override {
         const std::optional<PostgresRows> rows =
-            m_connection->run("SELECT numbers FROM draws WHERE period = $1", {std::string(period)});
+            m_connection->run(draw_schema::kNumbersOf, {std::string(period)});
         if (!rows) {
             return {std::nullopt, true};
         }
@@ -179,21 +176,16 @@ private:
     bool insert(const StoredDraw& draw) override {
         const DrawRecord& record = draw.record;
         return m_connection
-            ->run(
-                "INSERT INTO draws (extra, period, draw_time, numbers, seed, drawn_at) "
-                "VALUES ($1, $2, $3, $4, $5, $6)",
-                {record.extra, record.period, record.drawTime, record.numbers, std::to_string(record.seed),
+            ->run(draw_schema::kInsertDraw,
+                 {record.extra, record.period, record.drawTime, record.numbers, std::to_string(record.seed),
                  std::to_string(draw.drawnAt)})
             .has_value();
     }
 
     bool correct(const CorrectionRecord& correction) override {
-        return m_connection->run("UPDATE draws SET numbers = $2 WHERE period = $1",
-                                 {correction.period, correction.newNumbers}) &&
-               m_connection->run(
-                   "INSERT INTO corrections (period, old_numbers, new_numbers, corrected_at, way) "
-                   "VALUES ($1, $2, $3, $4, $5)",
-                   {correction.period, correction.oldNumbers, correction.newNumbers,
+        return m_connection->run(draw_schema::kCorrectNumbers, {correction.period, correction.newNumbers}) &&
+               m_connection->run(draw_schema::kInsertCorrection,
+                                 {correction.period, correction.oldNumbers, correction.newNumbers,
                     std::to_string(correction.at), correction.way});
     }
 

@@ -2,6 +2,8 @@
 // its reads are short indexed range scans. The schema version is the file's user_version.
 #include "server/store/sqlite_draw_store.h"
 
+#include "platform/text.h"
+#include "server/store/draw_schema.h"
 #include "server/store/serial_draw_store.h"
 
 #include <sqlite3.h>
@@ -25,12 +27,14 @@ constexpr const char* kSchema =
     " way TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS corrections_by_period ON corrections (period)";
 
-constexpr const char* kColumns = "SELECT extra, period, draw_time, numbers, seed, drawn_at FROM draws ";
+// The shared statements with SQLite's numbered parameters.
+std::string inSqlite(std::string_view sql) { return replaceAll(sql, "$", "?"); }
 
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql) {
-        sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr);
+        const std::string text = inSqlite(sql);
+        sqlite3_prepare_v2(db, text.data(), static_cast<int>(text.size()), &m_statement, nullptr);
     }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
@@ -74,14 +78,7 @@ std::string journalMode(sqlite3* db) {
 std::vector<StoredDraw> readDraws(Statement& select) {
     std::vector<StoredDraw> draws;
     while (select.ok() && select.step() == SQLITE_ROW) {
-        StoredDraw draw;
-        draw.record.extra = select.text(0);
-        draw.record.period = select.text(1);
-        draw.record.drawTime = select.text(2);
-        draw.record.numbers = select.text(3);
-        draw.record.seed = static_cast<int32_t>(select.integer(4));
-        draw.drawnAt = select.integer(5);
-        draws.push_back(std::move(draw));
+        draws.push_back(draw_schema::drawOf(select));
     }
     return draws;
 }
@@ -116,16 +113,14 @@ public:
 
     std::vector<StoredDraw> latest(int count) const override {
         const auto connection = useConnection();
-        Statement select(m_db, std::string(kColumns) + "ORDER BY period DESC LIMIT ?1");
+        Statement select(m_db, std::string(draw_schema::kSelectDraws) + std::string(draw_schema::kNewest));
         select.bindInt(1, count);
         return readDraws(select);
     }
 
     std::vector<StoredDraw> ofDay(std::string_view day) const override {
-        // Periods of a day are the day text and three digits, so they sort between these bounds.
         const auto connection = useConnection();
-        Statement select(m_db,
-                         std::string(kColumns) + "WHERE period >= ?1 AND period <= ?2 ORDER BY period DESC");
+        Statement select(m_db, std::string(draw_schema::kSelectDraws) + std::string(draw_schema::kOfDay));
         select.bindText(1, std::string(day) + "000");
         select.bindText(2, std::string(day) + "999");
         return readDraws(select);
@@ -133,7 +128,7 @@ public:
 
     std::optional<StoredDraw> find(std::string_view period) const override {
         const auto connection = useConnection();
-        Statement select(m_db, std::string(kColumns) + "WHERE period = ?1");
+        Statement select(m_db, std::string(draw_schema::kSelectDraws) + std::string(draw_schema::kOfPeriod));
         select.bindText(1, period);
         std::vector<StoredDraw> found = readDraws(select);
         return found.empty() ? std::nullopt : std::optional<StoredDraw>(std::move(found.front()));
@@ -141,7 +136,7 @@ public:
 
     std::vector<StoredDraw> from(std::string_view period, int count) const override {
         const auto connection = useConnection();
-        Statement select(m_db, std::string(kColumns) + "WHERE period >= ?1 ORDER BY period LIMIT ?2");
+        Statement select(m_db, std::string(draw_schema::kSelectDraws) + std::string(draw_schema::kFromPeriod));
         select.bindText(1, period);
         select.bindInt(2, count);
         return readDraws(select);
@@ -149,21 +144,18 @@ public:
 
     std::vector<CorrectionRecord> corrections(std::string_view period) const override {
         const auto connection = useConnection();
-        Statement select(m_db,
-                         "SELECT period, old_numbers, new_numbers, corrected_at, way FROM corrections "
-                         "WHERE period = ?1 ORDER BY rowid");
+        Statement select(m_db, std::string(draw_schema::kSelectCorrections) + "rowid");
         select.bindText(1, period);
         std::vector<CorrectionRecord> records;
         while (select.ok() && select.step() == SQLITE_ROW) {
-            records.push_back(
-                {select.text(0), select.text(1), select.text(2), select.integer(3), select.text(4)});
+            records.push_back(draw_schema::correctionOf(select));
         }
         return records;
     }
 
     bool canRead() const override {
         const auto connection = useConnection();
-        Statement select(m_db, "SELECT period FROM draws ORDER BY period DESC LIMIT 1");
+        Statement select(m_db, draw_schema::kNewestPeriod);
         const int stepped = select.step();
         return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
     }
@@ -174,7 +166,7 @@ private:
     bool finish(bool commit) override { return execute(m_db, commit ? "COMMIT" : "ROLLBACK"); }
 
     NumbersLookup numbersOf(std::string_view period) override {
-        Statement select(m_db, "SELECT numbers FROM draws WHERE period = ?1");
+        Statement select(m_db, draw_schema::kNumbersOf);
         select.bindText(1, period);
         const int found = select.step();
         if (found == SQLITE_ROW) {
@@ -184,9 +176,7 @@ private:
     }
 
     bool insert(const StoredDraw& draw) override {
-        Statement insert(m_db,
-                         "INSERT INTO draws (extra, period, draw_time, numbers, seed, drawn_at) VALUES (?, "
-                         "?, ?, ?, ?, ?)");
+        Statement insert(m_db, draw_schema::kInsertDraw);
         const DrawRecord& record = draw.record;
         insert.bindText(1, record.extra);
         insert.bindText(2, record.period);
@@ -198,12 +188,10 @@ private:
     }
 
     bool correct(const CorrectionRecord& correction) override {
-        Statement update(m_db, "UPDATE draws SET numbers = ?2 WHERE period = ?1");
+        Statement update(m_db, draw_schema::kCorrectNumbers);
         update.bindText(1, correction.period);
         update.bindText(2, correction.newNumbers);
-        Statement note(m_db,
-                       "INSERT INTO corrections (period, old_numbers, new_numbers, corrected_at, way) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5)");
+        Statement note(m_db, draw_schema::kInsertCorrection);
         note.bindText(1, correction.period);
         note.bindText(2, correction.oldNumbers);
         note.bindText(3, correction.newNumbers);

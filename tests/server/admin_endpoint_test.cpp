@@ -1,4 +1,5 @@
 #include "server/admin/admin_endpoint.h"
+#include "server/http/transport_limits.h"
 
 #include "platform/clock.h"
 #include "server/admin/admin_fields.h"
@@ -60,7 +61,7 @@ protected:
         m_feed->start(error);
         m_intake = std::make_unique<DrawIntake>(*m_store, m_schedule, m_clock);
         m_endpoint =
-            std::make_unique<AdminEndpoint>(*m_feed, *m_intake, m_clock, kToken,
+            std::make_unique<AdminEndpoint>(*m_store, *m_feed, *m_intake, m_clock, kToken, kDefaultMaxBody,
                                             [this](const std::string& note) { m_notes.push_back(note); });
     }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace k3 {
@@ -33,8 +34,16 @@ bool takesTheRole(DrawWatch& watch) {
 
 class DrawWatchTest : public ::testing::TestWithParam<bool> {
 protected:
+    // A database of the test's own only for PostgreSQL, so that the SQLite cases need no cluster.
+    void SetUp() override {
+        if (GetParam()) {
+            m_database.emplace();
+            ASSERT_TRUE(m_database->isReady()) << m_database->error();
+        }
+    }
+
     // The location of the parameter's back end: PostgreSQL when true.
-    std::string location() { return GetParam() ? m_database.url() : m_dir.file("draws.sqlite3"); }
+    std::string location() { return GetParam() ? m_database->url() : m_dir.file("draws.sqlite3"); }
 
     std::unique_ptr<DrawWatch> openWatch() {
         std::string error;
@@ -43,12 +52,11 @@ protected:
         return watch;
     }
 
-    test::PostgresDatabase m_database;
+    std::optional<test::PostgresDatabase> m_database;
     test::TempDir m_dir;
 };
 
 TEST_P(DrawWatchTest, WakeEndsAWaitAtOnceWithoutAChange) {
-    ASSERT_TRUE(m_database.isReady()) << m_database.error();
     const std::unique_ptr<DrawWatch> watch = openWatch();
     ASSERT_TRUE(watch);
     std::thread waker([&] {
@@ -65,7 +73,6 @@ TEST_P(DrawWatchTest, WakeEndsAWaitAtOnceWithoutAChange) {
 }
 
 TEST_P(DrawWatchTest, ASingleServiceWrites) {
-    ASSERT_TRUE(m_database.isReady()) << m_database.error();
     const std::unique_ptr<DrawWatch> watch = openWatch();
     ASSERT_TRUE(watch);
     EXPECT_TRUE(watch->holdsWriterRole());

@@ -59,8 +59,9 @@ protected:
 
     // A fed service on the test's database with an admin token file (the token and a line
     // break); the test stops when it does not come up.
-    void startService(bool withAdmin = true) {
+    void startService(bool withAdmin = true, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> arguments = {"--source", "feed", "--db", db()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
         if (withAdmin) {
             std::ofstream(m_dir.file("token")) << kToken << "\n";
             arguments.insert(arguments.end(), {"--admin-token-file", m_dir.file("token")});
@@ -352,6 +353,18 @@ TEST_F(K3drawdFeedTest, AnOversizedAdminBodyIsRefusedAndTheServiceGoesOn) {
     const std::string period = recentPeriods(1).front();
     ASSERT_EQ(postDraw("period=" + period + "&numbers=2,2,2")->status, 200);
     EXPECT_EQ(m_client.probeNewestPeriod(), period);
+}
+
+// --max-body holds for the admin endpoint as for the protocol, below the default and above it.
+TEST_F(K3drawdFeedTest, TheAdminEndpointTakesBodiesUpToTheServicesCap) {
+    startService(true, {"--max-body", "100000"});
+    const auto large = postDraw("period=" + std::string(80 * 1024, '1'));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->status, 400) << large->body;
+    const auto over = postDraw("period=" + std::string(100 * 1000, '1'));
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->status, 413);
+    EXPECT_NE(over->body.find("the body is larger than 100000 bytes"), std::string::npos) << over->body;
 }
 
 TEST_F(K3drawdFeedTest, AnImportAndPostsAtTheSameTimeAreAllKept) {

@@ -46,7 +46,7 @@ protected:
         m_feed = std::make_unique<DrawFeed>(*m_store, m_schedule, m_random, m_clock);
         EXPECT_TRUE(m_feed->start(error)) << error;
         m_endpoint = std::make_unique<ProtocolEndpoint>(m_keys, m_random, m_clock,
-                                                        makeDrawFunctions(*m_feed, R"({"drawurl":"x"})"));
+                                                        makeDrawFunctions(*m_store, *m_feed, R"({"drawurl":"x"})"));
     }
 
     std::string handshake(const std::string& address = kClient) {
@@ -146,8 +146,8 @@ TEST_F(ProtocolTest, DrawsOfADayAndForecastLookups) {
     EXPECT_EQ(forecast.data, R"({"20261210005":")" + known + R"(","20991231001":""})");
 }
 
-// The transport answers on its own threads what needs no store, and hands the rest to workers,
-// which open the call again under the same key.
+// A call is opened once; what needs no store is answered on the transport's own threads and the
+// rest is run by workers from the opened call.
 TEST_F(ProtocolTest, OnlyCallsThatReadTheStoreAreLeftForLater) {
     struct Case {
         std::string funname;
@@ -166,18 +166,20 @@ TEST_F(ProtocolTest, OnlyCallsThatReadTheStoreAreLeftForLater) {
     for (const Case& c : cases) {
         const std::string body =
             callBody(sealRequest({3456, c.funname, kServiceAppId, c.params}, handshake()));
-        const std::optional<std::string> atOnce = m_endpoint->answerAtOnce(body, kClient);
-        EXPECT_EQ(atOnce.has_value(), c.atOnce) << c.funname;
+        const OpenedCall opened = m_endpoint->open(body, kClient);
+        EXPECT_EQ(!opened.readsStore(), c.atOnce) << c.funname;
         const std::string later = m_endpoint->answer(body, kClient);
-        EXPECT_EQ(readReply(atOnce.value_or(later)).errcode, readReply(later).errcode) << c.funname;
+        EXPECT_EQ(readReply(opened.reply()).errcode, readReply(later).errcode) << c.funname;
         EXPECT_EQ(readReply(later).errcode, c.funname == "no_such_function" ? "1004" : "0") << c.funname;
     }
-    const std::optional<std::string> key = m_endpoint->answerAtOnce("DATA=GETRAND?1494000000", kClient);
-    ASSERT_TRUE(key);
-    EXPECT_EQ(readReply(*key).errcode, "0");
+    const OpenedCall key = m_endpoint->open("DATA=GETRAND?1494000000", kClient);
+    ASSERT_FALSE(key.readsStore());
+    EXPECT_EQ(readReply(key.reply()).errcode, "0");
     // Refusals need no store either.
     for (const std::string body : {"DATA=nothing", "", "DATA=GETRAND"}) {
-        EXPECT_EQ(m_endpoint->answerAtOnce(body, kClient), m_endpoint->answer(body, kClient)) << body;
+        const OpenedCall refused = m_endpoint->open(body, kClient);
+        EXPECT_FALSE(refused.readsStore()) << body;
+        EXPECT_EQ(refused.reply(), m_endpoint->answer(body, kClient)) << body;
     }
 }
 

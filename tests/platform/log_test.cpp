@@ -1,0 +1,88 @@
+// The log: one whole line per call, and only the levels the process asked for.
+#include "platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace k3 {
+namespace {
+
+// Standard error redirected into a pipe while the test runs.
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(pipe(m_pipe), 0);
+        m_savedError = dup(STDERR_FILENO);
+        dup2(m_pipe[1], STDERR_FILENO);
+        setLogProgram("k3test");
+    }
+
+    void TearDown() override {
+        setLogThreshold(LogLevel::Info);
+        dup2(m_savedError, STDERR_FILENO);
+        close(m_savedError);
+        close(m_pipe[0]);
+        close(m_pipe[1]);
+    }
+
+    // What was written so far.
+    std::string written() {
+        dup2(m_savedError, STDERR_FILENO);
+        close(m_pipe[1]);
+        std::string text;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(m_pipe[0], buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        m_pipe[1] = dup(m_savedError);  // closed again in TearDown
+        return text;
+    }
+
+private:
+    int m_pipe[2] = {-1, -1};
+    int m_savedError = -1;
+};
+
+TEST_F(LogTest, WritesProgramAndMessageAsOneLine) {
+    logLine(LogLevel::Error, "cannot listen on 127.0.0.1:1");
+    logLine(LogLevel::Info, "newest draw now 20261213001 1,2,3");
+    EXPECT_EQ(written(), "k3test: cannot listen on 127.0.0.1:1\nk3test: newest draw now 20261213001 1,2,3\n");
+}
+
+TEST_F(LogTest, TheThresholdLeavesOutTheLessUrgentLevels) {
+    setLogThreshold(LogLevel::Warning);
+    EXPECT_TRUE(logs(LogLevel::Error));
+    EXPECT_TRUE(logs(LogLevel::Warning));
+    EXPECT_FALSE(logs(LogLevel::Notice));
+    logLine(LogLevel::Info, "left out");
+    logLine(LogLevel::Notice, "left out too");
+    logLine(LogLevel::Warning, "kept");
+    EXPECT_EQ(written(), "k3test: kept\n");
+}
+
+TEST_F(LogTest, LinesOfManyThreadsNeverInterleave) {
+    // Small enough in all that the pipe holds every line before the test reads it.
+    const std::string message(200, 'x');
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) logLine(LogLevel::Info, message);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const std::string text = written();
+    const std::string line = "k3test: " + message + "\n";
+    ASSERT_EQ(text.size(), 160 * line.size());
+    for (size_t at = 0; at < text.size(); at += line.size()) {
+        ASSERT_EQ(text.compare(at, line.size(), line), 0) << "at " << at;
+    }
+}
+
+}  // namespace
+}  // namespace k3
