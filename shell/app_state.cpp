@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "shell/startup_facade.h"
 #include "updater/updater_launch.h"
 
 namespace k3 {
@@ -20,7 +19,6 @@ AppState::AppState(const AppPlatform& platform) : m_platform(platform) {
     m_drawCycle = std::make_unique<DrawCycle>(
         DrawCycleParts{*m_drawSource, *m_drawCalls, *m_presenter, *m_planController, currentDraw, drawHistory,
                        timerTicks, formulaPeriods, platform.messages, platform.events});
-    m_startupFacade = std::make_unique<StartupFacade>(*this);
 
     updaterPath = updaterPathIn(platform.programDirectory);
     removeLeftoverUpdater(updaterPath, platform.files);

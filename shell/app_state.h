@@ -32,8 +32,6 @@
 
 namespace k3 {
 
-class StartupFacade;
-
 // What the program gets from its surroundings: the clock, the user's message boxes, the event
 // pump, the files and process start of the self-update, the updater's bytes, the directory of
 // the program file and the init endpoints.
@@ -93,7 +91,6 @@ public:
     DrawSource& drawSource() { return *m_drawSource; }
     MainPresenter& presenter() { return *m_presenter; }
     DrawCycle& drawCycle() { return *m_drawCycle; }
-    StartupFacade& startupFacade() { return *m_startupFacade; }
 
 private:
     AppPlatform m_platform;
@@ -109,7 +106,6 @@ private:
     std::unique_ptr<MainPresenter> m_presenter;
     std::unique_ptr<DrawSource> m_drawSource;
     std::unique_ptr<DrawCycle> m_drawCycle;
-    std::unique_ptr<StartupFacade> m_startupFacade;
 };
 
 }  // namespace k3

@@ -53,7 +53,7 @@ bool QtClient::onMainWindowCreated() {
     const QString productName = QString::fromStdString(m_state.profile().productName);
     m_window->setWindowTitle(productName);
     m_window->setTitleText(productName);
-    StartupFacade& startup = m_state.startupFacade();
+    StartupFacade startup(m_state);
     if (!startup.prepare(m_planBox) || !startup.start()) {
         m_splash.close();
         return false;

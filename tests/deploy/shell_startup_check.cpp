@@ -47,7 +47,7 @@ public:
     // Both halves of the start-up, as the main window runs them when it is made; true when the
     // window would be shown.
     bool run() {
-        StartupFacade& startup = m_state.startupFacade();
+        StartupFacade startup(m_state);
         return startup.prepare(m_planBox) && startup.start();
     }
 
