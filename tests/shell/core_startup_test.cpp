@@ -1,4 +1,4 @@
-#include "shell/startup_facade.h"
+#include "shell/core/startup_facade.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core_fakes.h"
-#include "shell/app_init_controller.h"
+#include "shell/core/app_init_controller.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/counting_event_pump.h"
 #include "tests/support/drawd_process.h"
