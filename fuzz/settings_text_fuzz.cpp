@@ -3,7 +3,7 @@
 // value; then comes the product name (UTF-8) up to a line feed, then the file's own text.
 #include "fuzz/fuzz_input.h"
 #include "platform/text.h"
-#include "shell/profile_text.h"
+#include "shell/core/profile_text.h"
 
 #include <optional>
 #include <string>

@@ -16,10 +16,6 @@ std::string line(std::initializer_list<std::string_view> fields) {
     return text.append(kLineEnd);
 }
 
-std::string fieldAt(const std::vector<std::string>& row, std::size_t index) {
-    return index < row.size() ? row[index] : std::string();
-}
-
 }  // namespace
 
 std::string csvField(std::string_view text) {
@@ -32,13 +28,13 @@ std::string csvField(std::string_view text) {
     return quoted + '"';
 }
 
-std::string historyCsv(const std::vector<std::vector<std::string>>& table) {
+std::string historyCsv(const std::vector<DrawRecord>& draws) {
     std::string text(kUtf8ByteOrderMark);
     text += line({"期号", "开奖号", "和值"});
-    for (const std::vector<std::string>& row : table) {
-        const DrawWindow read = readDrawWindow({row}, 1);
-        const std::string sum = read.draws.empty() ? std::string() : std::to_string(read.draws.front().sum());
-        text += line({fieldAt(row, 1), fieldAt(row, 3), sum});
+    for (const DrawRecord& draw : draws) {
+        const std::optional<StatDraw> read = readStatDraw(draw);
+        const std::string sum = read ? std::to_string(read->sum()) : std::string();
+        text += line({draw.period, draw.numbers, sum});
     }
     return text;
 }

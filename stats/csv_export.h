@@ -2,6 +2,7 @@
 // (without it they read Chinese as another code page), CRLF line ends, fields quoted as needed.
 #pragma once
 
+#include "draws/draw_record.h"
 #include "plan/plan_record.h"
 
 #include <string>
@@ -15,9 +16,9 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // A field quoted when it holds a comma, a quote or a line break; quotes inside doubled.
 std::string csvField(std::string_view text);
 
-// "期号,开奖号,和值", then one line per draw of table (newest first, as the service sends it):
-// period, numbers "1,3,5", sum. A row whose numbers cannot be read gets an empty sum.
-std::string historyCsv(const std::vector<std::vector<std::string>>& table);
+// "期号,开奖号,和值", then one line per draw (newest first, as the service sends them): period,
+// numbers "1,3,5", sum. A draw that cannot be read gets an empty sum.
+std::string historyCsv(const std::vector<DrawRecord>& draws);
 
 // "计划期数,预测,结果", then one line per row, oldest first: "045-047期", the prediction, 中/挂/等开.
 std::string planCsv(const PlanRecord& plan);

@@ -1,4 +1,4 @@
-// Rows of the draw table are read leniently: a broken row costs only itself.
+// Draws are read leniently: a broken one costs only itself.
 #include "stats/draw_window.h"
 
 #include "draws/draw_period.h"
@@ -8,9 +8,6 @@
 
 namespace k3 {
 namespace {
-
-constexpr std::size_t kPeriodField = 1;
-constexpr std::size_t kNumbersField = 3;
 
 // "a,b,c" with three single dice 1 to 6.
 std::optional<std::array<int, 3>> readDice(const std::string& text) {
@@ -28,20 +25,25 @@ std::optional<std::array<int, 3>> readDice(const std::string& text) {
 
 bool StatDraw::shows(int number) const { return std::find(dice.begin(), dice.end(), number) != dice.end(); }
 
-DrawWindow readDrawWindow(const std::vector<std::vector<std::string>>& table, std::size_t wanted) {
+std::optional<StatDraw> readStatDraw(const DrawRecord& draw) {
+    if (draw.period.empty()) return std::nullopt;
+    const auto dice = readDice(draw.numbers);
+    if (!dice) return std::nullopt;
+    return StatDraw{draw.period, *dice};
+}
+
+DrawWindow readDrawWindow(const std::vector<DrawRecord>& draws, std::size_t wanted) {
     DrawWindow window;
     window.wanted = wanted;
-    const std::size_t taken = std::min(wanted, table.size());
+    const std::size_t taken = std::min(wanted, draws.size());
     for (std::size_t i = 0; i < taken; ++i) {
-        const std::vector<std::string>& row = table[i];
-        const bool hasFields = row.size() > kNumbersField && !row[kPeriodField].empty();
-        const auto dice = hasFields ? readDice(row[kNumbersField]) : std::nullopt;
-        if (!dice) {
+        const std::optional<StatDraw> draw = readStatDraw(draws[i]);
+        if (!draw) {
             ++window.unreadable;
             continue;
         }
-        window.rows.push_back(row);
-        window.draws.push_back(StatDraw{row[kPeriodField], *dice});
+        window.records.push_back(draws[i]);
+        window.draws.push_back(*draw);
     }
     std::reverse(window.draws.begin(), window.draws.end());
     for (std::size_t i = 1; i < window.draws.size(); ++i) {

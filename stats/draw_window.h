@@ -1,9 +1,12 @@
-// The draws that statistics are taken over: the readable rows among the newest rows of the
-// service's draw table, with what had to be left out and where periods are missing.
+// The draws that statistics are taken over: the readable ones among the newest draws, with what
+// had to be left out and where periods are missing.
 #pragma once
+
+#include "draws/draw_record.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +23,15 @@ struct StatDraw {
 struct DrawWindow {
     std::size_t wanted = 0;                      // the number of draws asked for
     std::vector<StatDraw> draws;                 // the readable draws, oldest first
-    std::vector<std::vector<std::string>> rows;  // the same draws as received, newest first
-    int unreadable = 0;                          // rows among the newest that were skipped
+    std::vector<DrawRecord> records;             // the same draws as received, newest first
+    int unreadable = 0;                          // draws among the newest that were skipped
     int gaps = 0;  // places between two neighbouring draws where periods are missing
 };
 
-// Takes the newest wanted rows of table (newest first; fields extra, period, time, numbers,
-// seed). A row whose period is empty or whose numbers are not three dice "a,b,c" is skipped.
-DrawWindow readDrawWindow(const std::vector<std::vector<std::string>>& table, std::size_t wanted);
+// The draw with its dice; none when its period is empty or its numbers are not three dice "a,b,c".
+std::optional<StatDraw> readStatDraw(const DrawRecord& draw);
+
+// Takes the newest wanted of draws (newest first); the unreadable ones are skipped and counted.
+DrawWindow readDrawWindow(const std::vector<DrawRecord>& draws, std::size_t wanted);
 
 }  // namespace k3

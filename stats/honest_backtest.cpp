@@ -1,18 +1,53 @@
+// The replay runs without a window: whatever the engine would show in a message box is kept in
+// the result instead, so the statistics never open a box of their own.
 #include "stats/honest_backtest.h"
 
 #include "draws/draw_history.h"
 #include "plan/plan_replay.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 
 namespace k3 {
-HonestBacktest honestBacktest(const std::string& spec, int32_t periods,
-                              const std::vector<std::vector<std::string>>& table, MessageBoxes& messages) {
+namespace {
+
+class KeptMessages final : public MessageBoxes {
+public:
+    explicit KeptMessages(std::vector<std::string>& kept) : m_kept(kept) {}
+    void showMessage(std::string_view text) override { m_kept.emplace_back(text); }
+    // No one is there to agree.
+    bool askOkCancel(std::string_view text) override {
+        showMessage(text);
+        return false;
+    }
+
+private:
+    std::vector<std::string>& m_kept;
+};
+
+// The replay reads the service's table; a record goes back into the row it was read from.
+std::vector<std::string> tableRow(const DrawRecord& draw) {
+    return {draw.extra, draw.period, draw.drawTime, draw.numbers, std::to_string(draw.seed)};
+}
+
+}  // namespace
+
+HonestBacktest honestBacktest(const std::string& spec, int32_t periods, const std::vector<DrawRecord>& draws) {
     FakeClock clock(kBacktestFirstTick, kBacktestTickStep);
-    const std::size_t live = table.size() > kStartHistorySize ? table.size() - kStartHistorySize : 0;
+    std::vector<std::vector<std::string>> table;
+    table.reserve(draws.size());
+    for (const DrawRecord& draw : draws) table.push_back(tableRow(draw));
+    const std::size_t live = draws.size() > kStartHistorySize ? draws.size() - kStartHistorySize : 0;
+    HonestBacktest result;
+    KeptMessages messages(result.engineMessages);
     PlanReplay replay = replayPlan({spec, periods, live, HistoryReplay::Honest}, table, clock, messages);
-    if (!replay.planBox) return {std::nullopt, {}, {}, std::move(replay.error)};
-    const PlanFigures figures = planFigures(replay.plan);
-    return {figures, std::move(replay.plan), std::move(*replay.planBox), {}};
+    if (!replay.planBox) {
+        result.error = std::move(replay.error);
+        return result;
+    }
+    result.figures = planFigures(replay.plan);
+    result.plan = std::move(replay.plan);
+    result.planBox = std::move(*replay.planBox);
+    return result;
 }
 
 }  // namespace k3

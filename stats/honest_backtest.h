@@ -3,8 +3,8 @@
 // replay on the same draws with a fixed tick clock, so the figures repeat for the same draws.
 #pragma once
 
+#include "draws/draw_record.h"
 #include "plan/plan_record.h"
-#include "platform/message_box.h"
 #include "stats/plan_figures.h"
 
 #include <cstdint>
@@ -23,11 +23,13 @@ struct HonestBacktest {
     PlanRecord plan;                     // the replayed rows
     std::string planBox;                 // the plan box text the replay ends with
     std::string error;
+    // What the plan engine would have put in a message box. It reports only on formula texts,
+    // which a replay never parses, so this stays empty unless the engine changes.
+    std::vector<std::string> engineMessages;
 };
 
-// table: the draws, newest first, as the service sends them. The oldest 50 are the start-up
-// history, the rest arrive live: k3replay --honest --ticks 1000,7 --live <rows − 50>.
-HonestBacktest honestBacktest(const std::string& spec, int32_t periods,
-                              const std::vector<std::vector<std::string>>& table, MessageBoxes& messages);
+// draws: newest first, as the service sends them. The oldest 50 are the start-up history, the
+// rest arrive live: k3replay --honest --ticks 1000,7 --live <draws − 50>.
+HonestBacktest honestBacktest(const std::string& spec, int32_t periods, const std::vector<DrawRecord>& draws);
 
 }  // namespace k3

@@ -4,12 +4,13 @@
 
 namespace k3 {
 
-StatisticsReport computeStatistics(const StatisticsRequest& request, MessageBoxes& messages) {
+StatisticsReport computeStatistics(const StatisticsRequest& request) {
     StatisticsReport report;
-    report.window = readDrawWindow(request.table, request.wanted);
-    HonestBacktest backtest = honestBacktest(request.spec, request.periods, report.window.rows, messages);
+    report.window = readDrawWindow(request.draws, request.wanted);
+    HonestBacktest backtest = honestBacktest(request.spec, request.periods, report.window.records);
     report.honest = backtest.figures;
     report.honestError = std::move(backtest.error);
+    report.engineMessages = std::move(backtest.engineMessages);
     report.box = planFigures(request.boxPlan);
     report.omissions = numberOmissions(report.window.draws);
     report.sums = sumSeries(report.window.draws);

@@ -2,6 +2,8 @@
 // renderer and helpers), for the benchmarks' memory figures.
 #pragma once
 
+#include "platform/text.h"
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -36,7 +38,7 @@ inline long descendantsKilobytes(long parent) {
     if (!processes) return 0;
     while (const dirent* entry = readdir(processes)) {
         const std::string pid = entry->d_name;
-        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (!k3::isDecimalDigits(pid)) continue;
         if (statusValue(pid, "PPid:") == parent && processName(pid) != "k3drawd")
             total += statusValue(pid, "VmRSS:") + descendantsKilobytes(std::stol(pid));
     }

@@ -4,9 +4,9 @@
 #include "bench/shell/resident_memory.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "shell/app_state.h"
-#include "shell/qt_client.h"
-#include "shell/qt_event_pump.h"
+#include "shell/core/app_state.h"
+#include "shell/window/client.h"
+#include "shell/window/qt_event_pump.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/recording_message_boxes.h"
@@ -40,7 +40,7 @@ public:
                      k3::InitEndpoints{initUrl, k3::test::closedInitUrl()}} {
         m_state = std::make_unique<k3::AppState>(m_platform);
         m_state->setProductProfile(k3::thisBuildProfile(m_messages));
-        m_client = std::make_unique<k3::QtClient>(*m_state);
+        m_client = std::make_unique<k3::Client>(*m_state);
     }
 
     bool start() { return m_client->onMainWindowCreated(); }
@@ -54,7 +54,7 @@ private:
     k3::SpawnProcessStarter m_processes;
     k3::AppPlatform m_platform;
     std::unique_ptr<k3::AppState> m_state;
-    std::unique_ptr<k3::QtClient> m_client;
+    std::unique_ptr<k3::Client> m_client;
 };
 
 struct Service {

@@ -1,7 +1,8 @@
 // How long the statistics window takes from the click to shown and painted: opened for the first
 // time over the window's 50 draws, and opened again with 500 draws already fetched (the figures
 // are taken again on every opening).
-#include "shell/statistics_window.h"
+#include "shell/statistics/statistics_window.h"
+#include "tests/stats/draw_records.h"
 #include "tests/support/made_up_draws.h"
 
 #include <QApplication>
@@ -11,26 +12,26 @@
 
 namespace {
 
-using k3::DrawRows;
+using Draws = std::vector<k3::DrawRecord>;
 
 // The main window's 50 draws and a service that has 500.
 class BenchFeed final : public k3::StatisticsFeed {
 public:
     k3::StatisticsInputs inputs() const override {
         k3::StatisticsInputs inputs;
-        inputs.draws = DrawRows(m_all.begin(), m_all.begin() + 50);
+        inputs.draws = Draws(m_all.begin(), m_all.begin() + 50);
         inputs.spec = "独胆定1码";
         return inputs;
     }
     k3::DrawFetcher fetcher() const override {
-        return [rows = m_all](int32_t count, DrawRows& out, std::string&, const std::atomic<bool>&) {
-            out = DrawRows(rows.begin(), rows.begin() + count);
+        return [draws = m_all](int32_t count, Draws& out, std::string&, const std::atomic<bool>&) {
+            out = Draws(draws.begin(), draws.begin() + count);
             return true;
         };
     }
 
 private:
-    DrawRows m_all = k3::test::madeUpDrawRows(500);
+    Draws m_all = k3::test::drawRecords(k3::test::madeUpDrawRows(500));
 };
 
 // What a click on the statistics button does once the window exists.

@@ -3,6 +3,7 @@
 // backtest alone, which is most of it.
 #include "stats/honest_backtest.h"
 #include "stats/statistics_report.h"
+#include "tests/stats/draw_records.h"
 #include "tests/support/made_up_draws.h"
 
 #include <benchmark/benchmark.h>
@@ -13,36 +14,23 @@
 namespace k3 {
 namespace {
 
-using Table = std::vector<std::vector<std::string>>;
-
-class SilentMessages final : public MessageBoxes {
-public:
-    void showMessage(std::string_view) override {}
-    bool askOkCancel(std::string_view) override { return false; }
-};
-
 // The plan box's rows after a window has run a while.
-PlanRecord boxPlan(const Table& table) {
-    SilentMessages messages;
-    return honestBacktest("独胆定1码", 3, table, messages).plan;
-}
+PlanRecord boxPlan(const std::vector<DrawRecord>& draws) { return honestBacktest("独胆定1码", 3, draws).plan; }
 
 void computeAll(benchmark::State& state) {
-    const Table table = test::madeUpDrawRows(static_cast<int>(state.range(0)));
-    const PlanRecord box = boxPlan(table);
-    SilentMessages messages;
+    const std::vector<DrawRecord> draws = test::drawRecords(test::madeUpDrawRows(static_cast<int>(state.range(0))));
+    const PlanRecord box = boxPlan(draws);
     for (auto _ : state) {
-        StatisticsReport report = computeStatistics({table, table.size(), "独胆定1码", 3, box}, messages);
+        StatisticsReport report = computeStatistics({draws, draws.size(), "独胆定1码", 3, box});
         benchmark::DoNotOptimize(report);
     }
 }
 BENCHMARK(computeAll)->Arg(500)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void honestBacktestOnly(benchmark::State& state) {
-    const Table table = test::madeUpDrawRows(static_cast<int>(state.range(0)));
-    SilentMessages messages;
+    const std::vector<DrawRecord> draws = test::drawRecords(test::madeUpDrawRows(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        HonestBacktest backtest = honestBacktest("独胆定1码", 3, table, messages);
+        HonestBacktest backtest = honestBacktest("独胆定1码", 3, draws);
         benchmark::DoNotOptimize(backtest);
     }
 }

@@ -5,9 +5,9 @@
 //   shell_startup_check INIT_URL NEWEST_PERIOD
 #include "draws/draw_history.h"
 #include "platform/text.h"
-#include "shell/app_state.h"
-#include "shell/settings_file.h"
-#include "shell/startup_facade.h"
+#include "shell/core/app_state.h"
+#include "shell/core/settings_file.h"
+#include "shell/core/startup_facade.h"
 #include "tests/shell/core_fakes.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/counting_event_pump.h"
@@ -47,7 +47,7 @@ public:
     // Both halves of the start-up, as the main window runs them when it is made; true when the
     // window would be shown.
     bool run() {
-        StartupFacade& startup = m_state.startupFacade();
+        StartupFacade startup(m_state);
         return startup.prepare(m_planBox) && startup.start();
     }
 

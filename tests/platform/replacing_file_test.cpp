@@ -8,9 +8,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -104,15 +104,11 @@ TEST_F(ReplacingFileTest, ATargetThatCannotBeReplacedStaysAndLeavesNoTemporary) 
 // writers' lock clears it away.
 TEST_F(ReplacingFileTest, ATemporaryOfAKilledWriterIsRemoved) {
     writeBytes(target, "old");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_TRUE(test::runInChild([&] {
         ReplacingFile file(target);
         file.write("half of the new");
         ::_exit(0);  // no commit, no clean-up
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }));
     ASSERT_EQ(folderEntries(scratch.path()).size(), 2u);
 
     removeStaleTemporaries(target);

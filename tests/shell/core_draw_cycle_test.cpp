@@ -1,4 +1,4 @@
-#include "shell/draw_cycle.h"
+#include "shell/core/draw_cycle.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/scripted_draw_service.h"
 #include "plan/plan_view.h"
-#include "shell/main_view.h"
-#include "shell/splash.h"
+#include "shell/core/main_view.h"
+#include "shell/core/splash.h"
+#include "tests/support/scripted_draw_service.h"
 #include "updater/updater_files.h"
 
 namespace k3::test {

@@ -1,6 +1,6 @@
 // The notice switches in 配置.ini: off by default, read back as written, and the rest of the
 // file kept byte for byte.
-#include "shell/notice_settings.h"
+#include "shell/core/notice_settings.h"
 
 #include "platform/text.h"
 #include "tests/support/file_bytes.h"

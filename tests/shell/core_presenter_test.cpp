@@ -1,4 +1,4 @@
-#include "shell/main_presenter.h"
+#include "shell/core/main_presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/settings_file.h"
+#include "shell/core/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/replacing_file.h"
 #include "platform/text.h"
-#include "shell/profile_text.h"
+#include "shell/core/profile_text.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -200,21 +200,17 @@ TEST_F(SettingsFileTest, APathThatIsNoFileIsLeftAlone) {
 // Two products of the family writing the same file at the same time keep both their values.
 TEST_F(SettingsFileTest, TwoProgramsWritingAtOnceKeepEachOthersValues) {
     constexpr int kWrites = 150;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const pid_t child = test::startInChild([&] {
         SettingsFile other("另一个计划");
         other.prepareSettings(directory);
         for (int i = 1; i <= kWrites; ++i) {
             other.writeSetting(kFormulaPeriodsKey, std::to_string(i));
         }
-        ::_exit(0);
-    }
+    });
     for (int i = 1; i <= kWrites; ++i) {
         settings.writeSetting(kBetCountKey, std::to_string(i));
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(test::waitForChild(child));
     SettingsFile other("另一个计划");
     other.prepareSettings(directory);
     EXPECT_EQ(other.readSetting(kFormulaPeriodsKey, "lost"), std::to_string(kWrites));
@@ -228,15 +224,11 @@ TEST_F(SettingsFileTest, CrashMidWriteLeavesTheOldFile) {
     writeBytes(settings.settingsPath(), old);
     const std::string replacement =
         withProfileValue(old, *utf8ToGbk("澜星吉林快三平刷独胆计划"), *utf8ToGbk("公式期数"), "3");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_TRUE(test::runInChild([&] {
         ReplacingFile file(settings.settingsPath());
         file.write(replacement.substr(0, replacement.size() / 2));
         ::_exit(0);  // dies before the write is complete: no commit, no clean-up
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }));
     EXPECT_EQ(fileBytes(settings.settingsPath()), old);
     EXPECT_EQ(settings.readSetting(kFormulaPeriodsKey, "3"), "2");
 }
@@ -246,15 +238,11 @@ TEST_F(SettingsFileTest, CrashMidWriteLeavesTheOldFile) {
 TEST_F(SettingsFileTest, TheNextWriteClearsAwayAKilledWritersTemporary) {
     writeBytes(settings.settingsPath(), *utf8ToGbk("[澜星吉林快三平刷独胆计划]\r\n公式期数=2\r\n"));
     writeBytes(directory / "配置.ini.backup", "the user's copy");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_TRUE(test::runInChild([&] {
         ReplacingFile file(settings.settingsPath());
         file.write("[S]\r\nk=");
         ::_exit(0);  // no commit, no clean-up
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }));
     ASSERT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 3);
 
     ASSERT_TRUE(settings.writeSetting(kFormulaPeriodsKey, "1"));

@@ -1,4 +1,4 @@
-#include "shell/startup_facade.h"
+#include "shell/core/startup_facade.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core_fakes.h"
-#include "shell/app_init_controller.h"
+#include "shell/core/app_init_controller.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/counting_event_pump.h"
 #include "tests/support/drawd_process.h"
@@ -75,7 +75,7 @@ TEST_F(StartupTest, FullStartFromTheLocalServiceWhenThePrimaryIsDown) {
     startService({"--link", "开奖直播=http://127.0.0.1/live", "--link", "走势图=http://127.0.0.1/trend",
                   "--link", "联系我们=http://127.0.0.1/contact"});
     makeState({closedInitUrl(), drawd->initUrl()});
-    StartupFacade& startup = state->startupFacade();
+    StartupFacade startup(*state);
     ASSERT_TRUE(startup.prepare(planBox)) << (messages.messages().empty() ? "" : messages.messages().front());
     ASSERT_TRUE(startup.start()) << (messages.messages().empty() ? "" : messages.messages().front());
 
@@ -110,7 +110,7 @@ TEST_F(StartupTest, AFedServiceWithoutDrawsShowsTheDrawDueUntilTheFirstArrives) 
     // Seconds pass on a fake clock, so that each round of ticks may ask the service again.
     FakeClock seconds(0, 16, clock.nowSeconds());
     makeState({drawd->initUrl(), closedInitUrl()}, kUpdaterImage, &seconds);
-    StartupFacade& startup = state->startupFacade();
+    StartupFacade startup(*state);
     ASSERT_TRUE(startup.prepare(planBox)) << (messages.messages().empty() ? "" : messages.messages().front());
     ASSERT_TRUE(startup.start()) << (messages.messages().empty() ? "" : messages.messages().front());
     EXPECT_TRUE(messages.messages().empty());
@@ -148,7 +148,7 @@ TEST_F(StartupTest, AFedServiceWithoutDrawsShowsTheDrawDueUntilTheFirstArrives) 
 
 TEST_F(StartupTest, BothEndpointsFailingShowsTheInitErrorAndStops) {
     makeState({closedInitUrl(), closedInitUrl()});
-    EXPECT_FALSE(state->startupFacade().prepare(planBox));
+    EXPECT_FALSE(StartupFacade(*state).prepare(planBox));
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages().front().rfind("初始化连接服务器失败！：", 0), 0u)
         << messages.messages().front();
@@ -160,7 +160,7 @@ TEST_F(StartupTest, BothEndpointsFailingShowsTheInitErrorAndStops) {
 TEST_F(StartupTest, ClosingTheWindowDuringInitEndsWithoutAMessage) {
     makeState({closedInitUrl(), closedInitUrl()});
     state->stopRequests();
-    EXPECT_FALSE(state->startupFacade().prepare(planBox));
+    EXPECT_FALSE(StartupFacade(*state).prepare(planBox));
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -169,7 +169,7 @@ TEST_F(StartupTest, ANewerVersionAsksAndARefusalStopsTheStart) {
     std::ofstream(offered) << "new client";
     startService({"--offer-version", "1.5", "--offer-file", offered.string()});
     makeState({drawd->initUrl(), closedInitUrl()});
-    EXPECT_FALSE(state->startupFacade().prepare(planBox));
+    EXPECT_FALSE(StartupFacade(*state).prepare(planBox));
     ASSERT_EQ(messages.questions().size(), 1u);
     EXPECT_EQ(messages.questions().front(), "澜星吉林快三平刷独胆计划已经更新至1.5\r\n点击确定立即更新");
     EXPECT_FALSE(splash.open);
@@ -183,7 +183,7 @@ TEST_F(StartupTest, AcceptedUpdateStartsTheUpdaterAndStopsTheStart) {
     startService({"--offer-version", "1.5", "--offer-file", offered.string()});
     makeState({drawd->initUrl(), closedInitUrl()});
     messages.setAnswer(true);
-    EXPECT_FALSE(state->startupFacade().prepare(planBox));
+    EXPECT_FALSE(StartupFacade(*state).prepare(planBox));
     ASSERT_EQ(processes.started().size(), 1u);
     EXPECT_EQ(processes.started()[0].program, state->updaterPath);
     EXPECT_EQ(files.files.at(state->updaterPath), kUpdaterImage);
@@ -197,7 +197,7 @@ TEST_F(StartupTest, ABuildWithoutAnUpdaterNeitherAsksNorWritesOne) {
     startService({"--offer-version", "1.5", "--offer-file", offered.string()});
     makeState({drawd->initUrl(), closedInitUrl()}, {});
     messages.setAnswer(true);
-    EXPECT_TRUE(state->startupFacade().prepare(planBox));
+    EXPECT_TRUE(StartupFacade(*state).prepare(planBox));
     EXPECT_TRUE(messages.questions().empty());
     EXPECT_TRUE(processes.started().empty());
     EXPECT_FALSE(files.files.contains(state->updaterPath));
@@ -208,7 +208,7 @@ TEST_F(StartupTest, TheSameVersionGoesOnWithoutAQuestion) {
     std::ofstream(offered) << "same client";
     startService({"--offer-version", "1.410", "--offer-file", offered.string()});
     makeState({drawd->initUrl(), closedInitUrl()});
-    EXPECT_TRUE(state->startupFacade().prepare(planBox));
+    EXPECT_TRUE(StartupFacade(*state).prepare(planBox));
     EXPECT_TRUE(messages.questions().empty());
 }
 

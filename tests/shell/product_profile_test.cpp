@@ -1,4 +1,4 @@
-#include "shell/product_profile.h"
+#include "shell/core/product_profile.h"
 #include "tests/support/recording_message_boxes.h"
 
 #include <gtest/gtest.h>

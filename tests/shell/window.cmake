@@ -13,7 +13,6 @@ add_executable(shell_window_tests
   window_client_test.cpp
   window_client_under_test.h
   window_proxy.cpp
-  window_scratch_folder.h
   window_statistics_test.cpp
 )
 set_target_properties(shell_window_tests PROPERTIES AUTOMOC ON)

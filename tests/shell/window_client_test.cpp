@@ -2,21 +2,21 @@
 // service that goes away and comes back, and a start-up with no service at all.
 #include "tests/shell/window_test_registry.h"
 
+#include "plan/plan_statistics.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "plan/plan_statistics.h"
 #include "platform/text.h"
-#include "shell/app_state.h"
-#include "shell/qt_client.h"
-#include "shell/qt_event_pump.h"
-#include "shell/settings_file.h"
+#include "shell/core/app_state.h"
+#include "shell/core/settings_file.h"
+#include "shell/window/client.h"
+#include "shell/window/qt_event_pump.h"
 #include "tests/shell/window_client_under_test.h"
 #include "tests/shell/window_proxy.h"
-#include "tests/shell/window_scratch_folder.h"
 #include "tests/shell/window_url_catcher.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/comma_locale.h"
 #include "tests/support/drawd_process.h"
+#include "tests/support/temp_dir.h"
 #include "updater/process_starter.h"
 #include "updater/updater_files.h"
 
@@ -42,6 +42,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace k3::test {
@@ -90,8 +91,8 @@ class WindowClientTest final : public QObject {
 
 private slots:
     void init() {
-        m_folder = std::make_unique<ScratchCurrentFolder>();
-        QVERIFY(m_folder->isValid());
+        m_folder = std::make_unique<TempCurrentDir>();
+        QVERIFY(std::filesystem::equivalent(std::filesystem::current_path(), m_folder->path()));
     }
 
     void cleanup() {
@@ -169,14 +170,14 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, shown);
         SettingsFile settings(std::string("澜星吉林快三平刷独胆计划"));
-        settings.prepareSettings(m_folder->path().toStdString());
+        settings.prepareSettings(folderPath().toStdString());
         QVERIFY(settings.writeSetting(kFormulaPeriodsKey, stored.toStdString()));
         auto client = startedClient({"--interval", "60"});
         QVERIFY(client);
         QCOMPARE(client->window().formulaPeriodsBox()->currentText(), shown);
         QCOMPARE(client->state().formulaPeriods, shown.toInt());
         // Reading the settings wrote nothing.
-        QCOMPARE(readStoredSetting(m_folder->path(), kFormulaPeriodsKey), stored.toStdString());
+        QCOMPARE(readStoredSetting(folderPath(), kFormulaPeriodsKey), stored.toStdString());
     }
 
     void switchFormulaPeriods_data() {
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(client->state().formulaPeriods, item + 1);
         QCOMPARE(QFile::exists(kSettingsFile), written);
         if (!written) return;
-        QCOMPARE(readStoredSetting(m_folder->path(), kFormulaPeriodsKey), std::to_string(item + 1));
+        QCOMPARE(readStoredSetting(folderPath(), kFormulaPeriodsKey), std::to_string(item + 1));
         // The file is GBK on disk, as the family's other programs read it.
         QFile file(kSettingsFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -326,10 +327,10 @@ private slots:
                  m_drawd->error().c_str());
         proxy.setTargetPort(static_cast<quint16>(m_drawd->port()));
         auto client =
-            std::make_unique<ClientUnderTest>(m_folder->path(), m_drawd->initUrl(), closedInitUrl());
+            std::make_unique<ClientUnderTest>(folderPath(), m_drawd->initUrl(), closedInitUrl());
         QVERIFY(client->start());
 
-        QSignalSpy closed(&client->client(), &QtClient::closed);
+        QSignalSpy closed(&client->client(), &Client::closed);
         QLabel* drawTime = client->label("透明标签_开奖时间");
         PaintCounter paints(drawTime);
         int paintsDuringRequest = 0;
@@ -379,7 +380,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, used);
         QVERIFY2(startDrawd({"--interval", "60"}), m_drawd->error().c_str());
-        auto client = std::make_unique<ClientUnderTest>(m_folder->path(), m_drawd->initUrl(), closedInitUrl(),
+        auto client = std::make_unique<ClientUnderTest>(folderPath(), m_drawd->initUrl(), closedInitUrl(),
                                                         "前三直选10-50注");
         QVERIFY(client->start());
         QVERIFY(client->window().findChild<QWidget*>(QStringLiteral("画板1"))->isVisible());
@@ -403,7 +404,7 @@ private slots:
         QVERIFY(confirm->hasFocus());
         QCOMPARE(client->window().betCountEdit()->text(), used);
         QCOMPARE(client->state().planController().planName(), "前三直选" + used.toStdString() + "注");
-        QCOMPARE(readStoredSetting(m_folder->path(), kBetCountKey), used.toStdString());
+        QCOMPARE(readStoredSetting(folderPath(), kBetCountKey), used.toStdString());
         // Rebuilding the plan may have its own say first; the confirmation comes last, once.
         const std::vector<std::string> said(client->messages().begin() + static_cast<long>(messagesBefore),
                                             client->messages().end());
@@ -415,12 +416,12 @@ private slots:
     // cannot be saved still switches the plan.
     void startsFromARemovedDirectory() {
         QVERIFY2(startDrawd({"--interval", "60"}), m_drawd->error().c_str());
-        QDir folder(m_folder->path());
+        QDir folder(folderPath());
         QVERIFY(folder.mkdir(QStringLiteral("gone")));
         QVERIFY(QDir::setCurrent(folder.filePath(QStringLiteral("gone"))));
         QVERIFY(folder.rmdir(QStringLiteral("gone")));
         auto client =
-            std::make_unique<ClientUnderTest>(m_folder->path(), m_drawd->initUrl(), closedInitUrl());
+            std::make_unique<ClientUnderTest>(folderPath(), m_drawd->initUrl(), closedInitUrl());
         QVERIFY(client->start());
         QVERIFY(client->window().isVisible());
         QCOMPARE(client->window().formulaPeriodsBox()->currentText(), QStringLiteral("3"));
@@ -436,7 +437,7 @@ private slots:
     }
 
     void noServiceEndsTheStart() {
-        auto client = std::make_unique<ClientUnderTest>(m_folder->path(), closedInitUrl(), closedInitUrl());
+        auto client = std::make_unique<ClientUnderTest>(folderPath(), closedInitUrl(), closedInitUrl());
         QVERIFY(!client->start());
         QCOMPARE(client->messages().size(), std::size_t{1});
         QVERIFY2(QString::fromStdString(client->messages().front())
@@ -454,7 +455,7 @@ private slots:
         QVERIFY(keepNewestDraws(drawdDatabasePath(), 30));
         QVERIFY2(m_drawd->restart(), m_drawd->error().c_str());
         auto client =
-            std::make_unique<ClientUnderTest>(m_folder->path(), m_drawd->initUrl(), closedInitUrl());
+            std::make_unique<ClientUnderTest>(folderPath(), m_drawd->initUrl(), closedInitUrl());
         QVERIFY(client->start());
         QTreeWidget* list = client->window().historyList();
         QCOMPARE(list->topLevelItemCount(), 50);
@@ -475,7 +476,7 @@ private:
             return nullptr;
         }
         auto client =
-            std::make_unique<ClientUnderTest>(m_folder->path(), m_drawd->initUrl(), closedInitUrl());
+            std::make_unique<ClientUnderTest>(folderPath(), m_drawd->initUrl(), closedInitUrl());
         if (!client->start()) {
             qWarning("the client did not start: %s",
                      client->messages().empty() ? "no message" : client->messages().front().c_str());
@@ -493,10 +494,13 @@ private:
     }
 
     QString drawdDatabasePath() const {
-        return QDir(m_folder->path()).filePath(QStringLiteral("k3drawd.sqlite3"));
+        return QDir(folderPath()).filePath(QStringLiteral("k3drawd.sqlite3"));
     }
 
-    std::unique_ptr<ScratchCurrentFolder> m_folder;
+    // The test's current folder, where the window keeps its settings.
+    QString folderPath() const { return QString::fromStdString(m_folder->path().string()); }
+
+    std::unique_ptr<TempCurrentDir> m_folder;
     std::unique_ptr<DrawdProcess> m_drawd;
 };
 

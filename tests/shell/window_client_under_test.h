@@ -4,10 +4,10 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
-#include "shell/app_state.h"
-#include "shell/product_profile.h"
-#include "shell/qt_client.h"
-#include "shell/qt_event_pump.h"
+#include "shell/core/app_state.h"
+#include "shell/core/product_profile.h"
+#include "shell/window/client.h"
+#include "shell/window/qt_event_pump.h"
 #include "tests/support/recording_message_boxes.h"
 #include "updater/process_starter.h"
 #include "updater/updater_files.h"
@@ -45,14 +45,14 @@ public:
                                        ? thisBuildProfile(m_messages)
                                        : makeProductProfile(kProductName, kProductName, 2113, betPlanName,
                                                             "1.41", "", false, m_messages));
-        m_client = std::make_unique<QtClient>(*m_state);
+        m_client = std::make_unique<Client>(*m_state);
     }
 
     bool start() { return m_client->onMainWindowCreated(); }
 
     AppState& state() { return *m_state; }
     MainWindow& window() { return m_client->window(); }
-    QtClient& client() { return *m_client; }
+    Client& client() { return *m_client; }
     const std::vector<std::string>& messages() const { return m_messages.messages(); }
 
     QLabel* label(const char* name) { return window().findChild<QLabel*>(QString::fromUtf8(name)); }
@@ -69,7 +69,7 @@ private:
     SpawnProcessStarter m_processes;
     AppPlatform m_platform;
     std::unique_ptr<AppState> m_state;
-    std::unique_ptr<QtClient> m_client;
+    std::unique_ptr<Client> m_client;
 };
 
 }  // namespace k3::test

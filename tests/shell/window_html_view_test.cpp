@@ -1,7 +1,7 @@
 // The HTML view: which navigations go ahead, which stay and which leave for the desktop.
 #include "tests/shell/window_test_registry.h"
 
-#include "shell/qt_html_view.h"
+#include "shell/window/html_view.h"
 #include "tests/shell/window_url_catcher.h"
 #include "tests/support/loopback_server.h"
 
@@ -139,7 +139,7 @@ private slots:
     void readyViewKeepsItsPage() {
         QFETCH(QString, page);
         PageServer server;
-        QtHtmlView view;
+        HtmlView view;
         view.resize(259, 613);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -150,7 +150,7 @@ private slots:
 
         view.setWindowReady(true);
         m_catcher.opened.clear();
-        QSignalSpy opened(&view, &QtHtmlView::openedOutside);
+        QSignalSpy opened(&view, &HtmlView::openedOutside);
         QTRY_VERIFY_WITH_TIMEOUT(view.focusProxy() != nullptr, 20000);
         QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(60, 40));
         QTRY_COMPARE_WITH_TIMEOUT(m_catcher.opened, QList<QUrl>{server.url("/target")}, 20000);
@@ -162,7 +162,7 @@ private slots:
     // A window the page opens by itself, with no click of the user, is not opened anywhere.
     void pageOpensNoWindowByItself() {
         PageServer server;
-        QtHtmlView view;
+        HtmlView view;
         view.resize(259, 613);
         view.show();
         view.setWindowReady(true);
@@ -178,11 +178,11 @@ private slots:
     // The start-up page may arrive only after the window is ready; the program's own load still
     // goes ahead.
     void programLoadAfterReadyGoesAhead() {
-        QtHtmlView view;
+        HtmlView view;
         view.show();
         view.setWindowReady(true);
         QSignalSpy loads(&view, &QWebEngineView::loadFinished);
-        QSignalSpy opened(&view, &QtHtmlView::openedOutside);
+        QSignalSpy opened(&view, &HtmlView::openedOutside);
         view.setUrl(QUrl(QStringLiteral("data:text/html,<p>start</p>")));
         QTRY_COMPARE_WITH_TIMEOUT(loads.count(), 1, 20000);
         QVERIFY(loads.at(0).at(0).toBool());
@@ -216,13 +216,13 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, loads);
         PageServer server;
-        QtHtmlView view;
+        HtmlView view;
         view.resize(259, 613);
         view.show();
         // The start-up page may arrive only after the window is ready.
         view.setWindowReady(true);
         m_catcher.opened.clear();
-        QSignalSpy opened(&view, &QtHtmlView::openedOutside);
+        QSignalSpy opened(&view, &HtmlView::openedOutside);
         view.setUrl(server.url(start));
         QTRY_VERIFY_WITH_TIMEOUT(server.requests(shown) >= loads, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(view.url().path(), shown, 20000);

@@ -2,8 +2,8 @@
 // inside the window (copy, plan box keys, title drag, bet-count layout).
 #include "tests/shell/window_test_registry.h"
 
-#include "shell/main_window.h"
-#include "shell/qt_html_view.h"
+#include "shell/window/html_view.h"
+#include "shell/window/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>

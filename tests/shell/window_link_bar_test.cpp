@@ -2,9 +2,9 @@
 #include "tests/shell/window_test_registry.h"
 
 #include "platform/message_box.h"
-#include "shell/link_address.h"
-#include "shell/main_window.h"
-#include "shell/qt_main_view.h"
+#include "shell/window/link_address.h"
+#include "shell/window/main_window.h"
+#include "shell/window/qt_main_view.h"
 #include "tests/shell/window_url_catcher.h"
 #include "tests/support/recording_message_boxes.h"
 

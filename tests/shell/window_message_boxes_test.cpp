@@ -1,8 +1,8 @@
 // The message boxes the user sees: their title and text.
 #include "tests/shell/window_test_registry.h"
 
-#include "shell/product_profile.h"
-#include "shell/qt_message_boxes.h"
+#include "shell/core/product_profile.h"
+#include "shell/window/qt_message_boxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 // by hand asking for the end of the program.
 #include "tests/shell/window_test_registry.h"
 
-#include "shell/splash_window.h"
+#include "shell/window/splash_window.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -5,16 +5,16 @@
 #include "tests/shell/window_test_registry.h"
 
 #include "platform/message_box.h"
-#include "shell/app_state.h"
-#include "shell/notice_settings.h"
-#include "shell/qt_client.h"
-#include "shell/statistics_chart.h"
-#include "shell/statistics_window.h"
+#include "shell/core/app_state.h"
+#include "shell/core/notice_settings.h"
+#include "shell/statistics/statistics_chart.h"
+#include "shell/statistics/statistics_window.h"
+#include "shell/window/client.h"
 #include "stats/statistics_report.h"
 #include "tests/shell/window_client_under_test.h"
-#include "tests/shell/window_scratch_folder.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
+#include "tests/support/temp_dir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <memory>
 
 namespace k3::test {
@@ -40,12 +41,6 @@ namespace {
 
 constexpr int kFetchWaitMilliseconds = 20000;
 constexpr int kDrawWaitMilliseconds = 30000;
-
-class SilentMessages final : public MessageBoxes {
-public:
-    void showMessage(std::string_view) override {}
-    bool askOkCancel(std::string_view) override { return false; }
-};
 
 QString cell(QTableWidget* table, int row, int column) {
     return table->item(row, column) ? table->item(row, column)->text() : QString();
@@ -63,8 +58,8 @@ class WindowStatisticsTest final : public QObject {
 
 private slots:
     void init() {
-        m_folder = std::make_unique<ScratchCurrentFolder>();
-        QVERIFY(m_folder->isValid());
+        m_folder = std::make_unique<TempCurrentDir>();
+        QVERIFY(std::filesystem::equivalent(std::filesystem::current_path(), m_folder->path()));
     }
 
     void cleanup() {
@@ -89,9 +84,7 @@ private slots:
         // The same figures straight from the statistics library on the window's own draws.
         const StatisticsInputs inputs = m_client->client().statistics().inputs();
         QCOMPARE(inputs.draws.size(), std::size_t{50});
-        SilentMessages messages;
-        const StatisticsReport expected =
-            computeStatistics({inputs.draws, 50, "独胆定1码", 3, inputs.boxPlan}, messages);
+        const StatisticsReport expected = computeStatistics({inputs.draws, 50, "独胆定1码", 3, inputs.boxPlan});
         QVERIFY(expected.honest);
         auto* comparison = window->findChild<QTableWidget*>(QStringLiteral("表格_计划对比"));
         QVERIFY(comparison);
@@ -184,9 +177,9 @@ private slots:
         QVERIFY(startClient({"--interval", "3600"}));
         StatisticsWindow* window = openedStatistics();
         QVERIFY(window);
-        const QString history = QDir(m_folder->path()).filePath(QStringLiteral("开奖记录.csv"));
-        const QString plan = QDir(m_folder->path()).filePath(QStringLiteral("计划记录.csv"));
-        const QString chart = QDir(m_folder->path()).filePath(QStringLiteral("走势图.png"));
+        const QString history = QDir(folderPath()).filePath(QStringLiteral("开奖记录.csv"));
+        const QString plan = QDir(folderPath()).filePath(QStringLiteral("计划记录.csv"));
+        const QString chart = QDir(folderPath()).filePath(QStringLiteral("走势图.png"));
         QVERIFY(window->exportHistoryCsv(history));
         QVERIFY(window->exportPlanCsv(plan));
         QVERIFY(window->exportChartPng(chart));
@@ -206,7 +199,7 @@ private slots:
         const QImage picture(chart);
         QVERIFY(!picture.isNull());
         QVERIFY(picture.width() > 100 && picture.height() > 100);
-        QVERIFY(!window->exportPlanCsv(QDir(m_folder->path()).filePath(QStringLiteral("无此目录/计划.csv"))));
+        QVERIFY(!window->exportPlanCsv(QDir(folderPath()).filePath(QStringLiteral("无此目录/计划.csv"))));
     }
 
     // The offscreen platform has no tray: no icon, yet the tooltip text, the switches and the
@@ -247,13 +240,13 @@ private:
     bool startClient(std::vector<std::string> arguments) {
         arguments.insert(
             arguments.end(),
-            {"--db", QDir(m_folder->path()).filePath(QStringLiteral("k3drawd.sqlite3")).toStdString()});
+            {"--db", QDir(folderPath()).filePath(QStringLiteral("k3drawd.sqlite3")).toStdString()});
         m_drawd = std::make_unique<DrawdProcess>(arguments);
         if (!m_drawd->isRunning()) {
             qWarning("%s", m_drawd->error().c_str());
             return false;
         }
-        m_client = std::make_unique<ClientUnderTest>(m_folder->path(), m_drawd->initUrl(), closedInitUrl());
+        m_client = std::make_unique<ClientUnderTest>(folderPath(), m_drawd->initUrl(), closedInitUrl());
         if (m_client->start()) return true;
         qWarning("the client did not start: %s",
                  m_client->messages().empty() ? "no message" : m_client->messages().front().c_str());
@@ -271,7 +264,10 @@ private:
         return window->findChild<QLabel*>(QString::fromUtf8(name));
     }
 
-    std::unique_ptr<ScratchCurrentFolder> m_folder;
+    // The test's current folder, where the window keeps its settings.
+    QString folderPath() const { return QString::fromStdString(m_folder->path().string()); }
+
+    std::unique_ptr<TempCurrentDir> m_folder;
     std::unique_ptr<DrawdProcess> m_drawd;
     std::unique_ptr<ClientUnderTest> m_client;
 };

@@ -1,6 +1,8 @@
 // The CSV files for spreadsheet programs, byte for byte.
 #include "stats/csv_export.h"
 
+#include "tests/stats/draw_records.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -31,7 +33,7 @@ TEST(CsvExport, HistoryWithByteOrderMarkNewestFirst) {
         {"jl", "20261210048", "2026-12-10 16:20:00", "1,1,3", "29235"},
         {"jl", "20261210047", "2026-12-10 16:10:00", "bad", "1"},
         {"jl", "20261210046"}};
-    EXPECT_EQ(historyCsv(table),
+    EXPECT_EQ(historyCsv(test::drawRecords(table)),
               "\xEF\xBB\xBF期号,开奖号,和值\r\n"
               "20261210048,\"1,1,3\",5\r\n"
               "20261210047,bad,\r\n"

@@ -2,6 +2,7 @@
 // for byte, and the figures count that plan's rows.
 #include "stats/honest_backtest.h"
 
+#include "tests/stats/draw_records.h"
 #include "tests/support/child_process.h"
 #include "tests/support/made_up_draws.h"
 #include "tests/support/temp_dir.h"
@@ -19,14 +20,9 @@ namespace {
 using Table = std::vector<std::vector<std::string>>;
 
 // Messages of the plan engine would mean a broken formula; none is expected here.
-class NoMessages final : public MessageBoxes {
-public:
-    void showMessage(std::string_view text) override { ADD_FAILURE() << "unexpected message: " << text; }
-    bool askOkCancel(std::string_view text) override {
-        showMessage(text);
-        return false;
-    }
-};
+void expectNoEngineMessages(const HonestBacktest& backtest) {
+    for (const std::string& text : backtest.engineMessages) ADD_FAILURE() << "unexpected message: " << text;
+}
 
 void writeTable(const std::string& path, const Table& table) {
     std::ofstream file(path, std::ios::binary);
@@ -61,8 +57,8 @@ TEST_P(SameAsK3replay, PlanBoxAndFigures) {
     writeTable(file, table);
     const std::size_t live = table.size() > 50 ? table.size() - 50 : 0;
 
-    NoMessages messages;
-    const HonestBacktest backtest = honestBacktest(params.spec, params.periods, table, messages);
+    const HonestBacktest backtest = honestBacktest(params.spec, params.periods, test::drawRecords(table));
+    expectNoEngineMessages(backtest);
     ASSERT_TRUE(backtest.figures) << backtest.error;
     EXPECT_EQ(backtest.planBox,
               k3replayOutput({"--honest", "--ticks", "1000,7", "--live", std::to_string(live), "--plan",
@@ -83,23 +79,24 @@ INSTANTIATE_TEST_SUITE_P(Plans, SameAsK3replay,
                                            BacktestCase{"独胆定1码", 3, 30}));
 
 TEST(HonestBacktest, RepeatsForTheSameDraws) {
-    NoMessages messages;
-    const Table table = test::madeUpDrawRows(150);
-    const HonestBacktest first = honestBacktest("独胆定1码", 3, table, messages);
-    const HonestBacktest second = honestBacktest("独胆定1码", 3, table, messages);
+    const std::vector<DrawRecord> draws = test::drawRecords(test::madeUpDrawRows(150));
+    const HonestBacktest first = honestBacktest("独胆定1码", 3, draws);
+    const HonestBacktest second = honestBacktest("独胆定1码", 3, draws);
+    expectNoEngineMessages(first);
+    expectNoEngineMessages(second);
     EXPECT_EQ(first.planBox, second.planBox);
 }
 
 TEST(HonestBacktest, UnknownPlanGivesNoFiguresAndSaysWhy) {
-    NoMessages messages;
-    const HonestBacktest backtest = honestBacktest("不是计划", 3, test::madeUpDrawRows(60), messages);
+    const HonestBacktest backtest = honestBacktest("不是计划", 3, test::drawRecords(test::madeUpDrawRows(60)));
+    expectNoEngineMessages(backtest);
     EXPECT_FALSE(backtest.figures);
     EXPECT_EQ(backtest.error, "not a plan spec the plan engine knows: 不是计划");
 }
 
 TEST(HonestBacktest, NoDrawsGiveNoRows) {
-    NoMessages messages;
-    const HonestBacktest backtest = honestBacktest("独胆定1码", 3, {}, messages);
+    const HonestBacktest backtest = honestBacktest("独胆定1码", 3, {});
+    expectNoEngineMessages(backtest);
     ASSERT_TRUE(backtest.figures);
     EXPECT_EQ(backtest.figures->total, 0);
 }

@@ -1,22 +1,14 @@
 // The statistics window's figures in one call, and the note on what they rest on.
 #include "stats/statistics_report.h"
 
+#include "tests/stats/draw_records.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 namespace k3 {
 namespace {
-
-class RecordedMessages final : public MessageBoxes {
-public:
-    void showMessage(std::string_view text) override { shown.emplace_back(text); }
-    bool askOkCancel(std::string_view text) override {
-        showMessage(text);
-        return false;
-    }
-    std::vector<std::string> shown;
-};
 
 std::vector<std::string> row(const std::string& period, const std::string& numbers) {
     return {"jl", period, "2026-12-10 09:00:00", numbers, "4242"};
@@ -29,8 +21,8 @@ TEST(StatisticsReport, FewerDrawsThanAskedWithABrokenRowAndAGap) {
     PlanRecord box;
     box.rows.resize(2);
     box.rows[0].state = RowState::Hit;
-    RecordedMessages messages;
-    const StatisticsReport report = computeStatistics({table, 100, "独胆定1码", 3, box}, messages);
+    const std::vector<DrawRecord> draws = test::drawRecords(table);
+    const StatisticsReport report = computeStatistics({draws, 100, "独胆定1码", 3, box});
 
     EXPECT_EQ(report.window.draws.size(), 5u);
     EXPECT_EQ(report.window.unreadable, 1);
@@ -45,14 +37,14 @@ TEST(StatisticsReport, FewerDrawsThanAskedWithABrokenRowAndAGap) {
     EXPECT_EQ(report.box.rate, "50");
     ASSERT_TRUE(report.honest) << report.honestError;
     EXPECT_GT(report.honest->total, 0);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(report.engineMessages.empty());
 }
 
 TEST(StatisticsReport, UnknownPlanLeavesTheOtherFigures) {
     const std::vector<std::vector<std::string>> table{row("20261210002", "2,2,2"),
                                                       row("20261210001", "1,2,3")};
-    RecordedMessages messages;
-    const StatisticsReport report = computeStatistics({table, 50, "不是计划", 3, PlanRecord()}, messages);
+    const std::vector<DrawRecord> draws = test::drawRecords(table);
+    const StatisticsReport report = computeStatistics({draws, 50, "不是计划", 3, PlanRecord()});
     EXPECT_FALSE(report.honest);
     EXPECT_FALSE(report.honestError.empty());
     EXPECT_EQ(report.sums, (std::vector<int>{6, 6}));

@@ -218,4 +218,35 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     return {exitStatus, child.output(), child.errors()};
 }
 
+pid_t startInChild(const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw std::runtime_error("cannot fork");
+    }
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    return pid;
+}
+
+std::optional<int> waitForChild(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kPollStep);
+    }
+    return status;
+}
+
+bool runInChild(const std::function<void()>& body, std::chrono::milliseconds limit) {
+    const std::optional<int> status = waitForChild(startInChild(body), limit);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
 }  // namespace k3::test

@@ -77,4 +77,14 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ProgramStart& start = {}, std::chrono::milliseconds limit = kProgramLimit);
 
+// Runs body in a forked copy of this test program, which ends with _exit(0) once body returns:
+// no exit handlers run. A body that must die before its own objects are destroyed calls _exit
+// itself. Throws when the fork fails.
+pid_t startInChild(const std::function<void()>& body);
+// Waits for a child of this test program however it was started: its raw wait status, or
+// nullopt when it still ran after the limit (it is then killed and reaped).
+std::optional<int> waitForChild(pid_t pid, std::chrono::milliseconds limit = kProgramLimit);
+// startInChild and waitForChild in one: true when the child ended normally with status 0.
+bool runInChild(const std::function<void()>& body, std::chrono::milliseconds limit = kProgramLimit);
+
 }  // namespace k3::test

@@ -23,4 +23,13 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ignored);
 }
 
+TempCurrentDir::TempCurrentDir() : m_previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(m_folder.path());
+}
+
+TempCurrentDir::~TempCurrentDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(m_previous, ignored);
+}
+
 }  // namespace k3::test

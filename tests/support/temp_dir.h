@@ -22,4 +22,20 @@ private:
     std::filesystem::path m_path;
 };
 
+// A TempDir that is the current folder while the object lives (a program under test that keeps
+// files in the folder it was started from); the previous current folder comes back first.
+class TempCurrentDir {
+public:
+    TempCurrentDir();
+    ~TempCurrentDir();
+    TempCurrentDir(const TempCurrentDir&) = delete;
+    TempCurrentDir& operator=(const TempCurrentDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_folder.path(); }
+
+private:
+    std::filesystem::path m_previous;
+    TempDir m_folder;
+};
+
 }  // namespace k3::test

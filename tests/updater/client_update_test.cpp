@@ -16,7 +16,9 @@
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/message_box.h"
+#include "platform/text.h"
 #include "service/service_client.h"
+#include "tests/support/child_process.h"
 #include "tests/support/counting_event_pump.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/file_bytes.h"
@@ -47,7 +49,7 @@ std::vector<int> childrenRunning(const std::string& program) {
     std::vector<int> pids;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
+        if (!isDecimalDigits(name)) {
             continue;
         }
         std::ifstream stat(entry.path() / "stat");
@@ -100,7 +102,7 @@ protected:
     void TearDown() override {
         for (const int pid : childrenRunning(m_program)) {
             ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
+            test::waitForChild(pid);
         }
     }
 

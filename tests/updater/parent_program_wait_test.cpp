@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,25 +37,20 @@ protected:
 
     // Starts both processes; the parent ends once the child has set up its wait, if told to.
     void start(const std::string& programPath, bool parentEnds) {
-        m_parent = ::fork();
-        if (m_parent != 0) {
-            return;
-        }
-        if (::fork() == 0) {
-            ParentProgramWait wait(programPath, 1h);
-            const pid_t parent = ::getppid();
-            ::write(m_ready[1], "r", 1);
-            wait.waitForExit();
-            ::write(m_report[1], ::getppid() == parent ? "a" : "e", 1);
-            ::_exit(0);
-        }
-        char ready = 0;
-        ::read(m_ready[0], &ready, 1);
-        if (parentEnds) {
-            ::_exit(0);
-        }
-        ::pause();
-        ::_exit(0);
+        m_parent = test::startInChild([&] {
+            test::startInChild([&] {
+                ParentProgramWait wait(programPath, 1h);
+                const pid_t parent = ::getppid();
+                ::write(m_ready[1], "r", 1);
+                wait.waitForExit();
+                ::write(m_report[1], ::getppid() == parent ? "a" : "e", 1);
+            });
+            char ready = 0;
+            ::read(m_ready[0], &ready, 1);
+            if (!parentEnds) {
+                ::pause();
+            }
+        });
     }
 
     // What the updater's stand-in reported; 0 when it said nothing within the limit.
@@ -69,7 +65,7 @@ protected:
 
     void TearDown() override {
         ::kill(m_parent, SIGKILL);
-        ::waitpid(m_parent, nullptr, 0);
+        test::waitForChild(m_parent);
         while (::waitpid(-1, nullptr, WNOHANG) > 0) {
         }
         for (const int fd : {m_ready[0], m_ready[1], m_report[0], m_report[1]}) {

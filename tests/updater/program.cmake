@@ -12,6 +12,6 @@ k3_add_test(updater_client_tests
   SOURCES client_update_test.cpp updater_process.cpp
   LIBS k3_update k3_updater_core k3_embedded_updater k3_service k3_platform
        k3_updater_test_support k3_test_drawd)
-add_dependencies(updater_client_tests k3_client k3_updater)
+add_dependencies(updater_client_tests k3_window k3_updater)
 target_compile_definitions(updater_client_tests PRIVATE
-  K3_CLIENT_PROGRAM="$<TARGET_FILE:k3_client>")
+  K3_CLIENT_PROGRAM="$<TARGET_FILE:k3_window>")

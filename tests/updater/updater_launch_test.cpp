@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_process_starter.h"
 #include "tests/support/temp_dir.h"
@@ -85,11 +86,7 @@ protected:
                          0755);
     }
 
-    int waitFor(int pid) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return status;
-    }
+    int waitFor(int pid) { return test::waitForChild(pid).value_or(-1); }
 
     test::TempDir m_dir;
     std::string m_script = m_dir.file("记录参数");

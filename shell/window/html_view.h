@@ -1,0 +1,68 @@
+// The HTML view "超文本浏览框1" on Qt WebEngine. It loads the start-up page; once the window is
+// ready it hands the links the user follows to the desktop's browser.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QUrl>
+#include <QWebEngineView>
+
+namespace k3 {
+
+enum class NavigationDecision {
+    Allow,        // the view follows the address
+    Refuse,       // the view stays where it is
+    OpenOutside,  // the view stays and the desktop opens the address
+};
+
+// An http or https address with a host: the only kind that leaves the program.
+bool isWebAddress(const QUrl& url);
+
+struct NavigationRequest {
+    bool windowReady = false;
+    bool mainFrame = true;
+    bool userStarted = false;  // a link the user clicked or a form the user sent
+    QUrl url;
+    QUrl currentUrl;  // the page the view shows now
+};
+
+// Before the window is ready every navigation goes ahead. Afterwards only what the user starts
+// leaves the view: a followed http or https link opens in the desktop's browser, one to another
+// place of the same page goes ahead, any other is refused. Whatever the page does by itself
+// stays inside the view: its first load (which may come after the window is ready), its
+// redirects, its reloads and its frames.
+NavigationDecision decideNavigation(const NavigationRequest& request);
+
+class HtmlView final : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit HtmlView(QWidget* parent = nullptr);
+
+    // From this call on the links the user follows leave the view.
+    void setWindowReady(bool ready);
+    bool windowReady() const { return m_windowReady; }
+
+    // Whether a link-clicked navigation or a new window is the user's doing: the engine reports
+    // a page's script that follows a link or sets its address as a clicked link too, so only a
+    // navigation shortly after the user pressed a mouse button or a key in the view counts.
+    // One action of the user counts for one navigation.
+    bool takeUserAction();
+
+signals:
+    // The desktop was asked to open this address.
+    void openedOutside(const QUrl& url);
+
+protected:
+    // The engine's widgets come and go as children of the view; each is watched for the
+    // user's mouse buttons and keys.
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class GuardedPage;
+    class HandoverPage;
+
+    bool m_windowReady = false;
+    QElapsedTimer m_sinceUserAction;  // invalid while no action is waiting for its navigation
+};
+
+}  // namespace k3
