@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace k3 {
@@ -13,6 +14,10 @@ namespace {
 
 // The one content coding the posts and gets announce, and so the one curl must undo.
 constexpr const char* kReplyEncoding = "deflate";
+
+// Certificates of an https service are checked against the system's authorities, or against
+// the authorities in the file this names (a service behind a certificate of its operator's own).
+constexpr const char* kCaBundleVariable = "K3_CA_BUNDLE";
 
 }  // namespace
 
@@ -121,6 +126,11 @@ std::string perform(Method method, std::string_view url, std::string_view body,
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const char* authorities = std::getenv(kCaBundleVariable); authorities != nullptr && *authorities != '\0') {
+        curl_easy_setopt(handle, CURLOPT_CAINFO, authorities);
+    }
     if (method != Method::Fetch) {
         // Decodes a deflated reply; our own Accept-Encoding line replaces the one curl would add,
         // so the headers go out as listed.

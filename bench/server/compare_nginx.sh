@@ -11,7 +11,7 @@ set -eu
 
 build=${1:-build}
 seconds=${2:-5}
-drawd="$build/server/k3drawd"
+drawd="$build/server/app/k3drawd"
 load="$build/bench/server/k3drawd_load"
 nginx_port=${K3_BENCH_NGINX_PORT:-19281}
 levels="16 256 1024"

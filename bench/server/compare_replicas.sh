@@ -19,7 +19,7 @@ set -euo pipefail
 build=${1:-build}
 seconds=${2:-5}
 inserts=${K3_BENCH_INSERTS:-40}
-drawd="$build/server/k3drawd"
+drawd="$build/server/app/k3drawd"
 load="$build/bench/server/k3drawd_load"
 here="$(cd "$(dirname "$0")" && pwd)"
 levels="16 256"
@@ -51,7 +51,7 @@ head -c 24 /dev/urandom | base64 >"$work/token"
 stack_database "$work/draws.txt"
 replica_ports=()
 for name in a b; do
-    stack_start_replica "$name" 0 --admin-token-file "$work/token"
+    stack_start_replica "$name" 0 --admin-token-file "$work/token" --admin-listen 127.0.0.1:0
     replica_ports+=("$(stack_replica_port "$name")")
 done
 stack_start_nginx 2 "${replica_ports[@]}"
@@ -90,6 +90,6 @@ for clients in $levels; do
 done
 
 echo "== insert (POST /admin/draw on replica a) to every replica's /newphase"
-python3 "$here/insert_latency.py" "${replica_ports[0]}" "$work/token" "$first_insert_day" "$inserts" \
+python3 "$here/insert_latency.py" "$(stack_admin_port a)" "$work/token" "$first_insert_day" "$inserts" \
     a="${replica_ports[0]}" b="${replica_ports[1]}"
 echo "== load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -23,7 +23,6 @@ namespace {
 constexpr std::string_view kBearer = "Bearer ";
 constexpr int kDefaultListCount = 50;
 constexpr int kLargestListCount = 1000;
-const IntakeWay kHttpWay{"http", "\"correct\": true"};
 
 HttpReply jsonReply(int status, const nlohmann::ordered_json& body) {
     HttpReply reply;
@@ -138,12 +137,29 @@ HttpReply AdminEndpoint::tooLarge() const {
     return errorReply(413, "the body is larger than " + std::to_string(m_maxBody) + " bytes");
 }
 
-HttpReply AdminEndpoint::answer(const HttpRequest& request) {
-    if (!isAdminToken(bearerToken(request.header("authorization")), m_token)) {
-        HttpReply reply = errorReply(401, "a valid \"Authorization: Bearer <token>\" header is needed");
-        reply.headers.emplace_back("WWW-Authenticate", "Bearer");
-        reply.delay = kRefusalDelay;
+std::optional<HttpReply> AdminEndpoint::refuseCaller(const HttpRequest& request) {
+    const int64_t now = m_clock.nowSeconds();
+    if (m_guesses.isBlocked(request.clientAddress, now)) {
+        HttpReply reply = errorReply(429, "too many wrong tokens from this address; try again in a minute");
+        reply.headers.emplace_back("Retry-After", std::to_string(TokenGuesses::kWindowSeconds));
         return reply;
+    }
+    const std::string_view presented = bearerToken(request.header("authorization"));
+    if (isAdminToken(presented, m_token)) {
+        return std::nullopt;
+    }
+    if (!presented.empty()) {  // a guess; a call without a token guesses nothing
+        m_guesses.recordWrongToken(request.clientAddress, now);
+    }
+    HttpReply reply = errorReply(401, "a valid \"Authorization: Bearer <token>\" header is needed");
+    reply.headers.emplace_back("WWW-Authenticate", "Bearer");
+    reply.delay = kRefusalDelay;
+    return reply;
+}
+
+HttpReply AdminEndpoint::answer(const HttpRequest& request) {
+    if (std::optional<HttpReply> refusal = refuseCaller(request)) {
+        return std::move(*refusal);
     }
     if (request.body.size() > m_maxBody) {
         return tooLarge();
@@ -183,7 +199,8 @@ HttpReply AdminEndpoint::postDraw(const HttpRequest& request) {
     entry.period = fieldOr(*fields, "period");
     entry.numbers = fieldOr(*fields, "numbers");
     entry.drawTime = fieldOr(*fields, "time");
-    const IntakeReport report = m_intake.take({{"", entry}}, *correct, kHttpWay);
+    const IntakeReport report =
+        m_intake.take({{"", entry}}, *correct, IntakeWay{"http", "\"correct\": true", request.clientAddress});
     if (report.problem != IntakeProblem::None) {
         return errorReply(statusOf(report.problem), report.error);
     }
@@ -197,7 +214,7 @@ HttpReply AdminEndpoint::postDraw(const HttpRequest& request) {
     }
     if (m_note && result.kind != PutKind::Unchanged) {
         m_note("draw " + stored.period + " " + stored.numbers + " " + std::string(resultName(result.kind)) +
-               " through HTTP");
+               " through HTTP from " + request.clientAddress);
     }
     return jsonReply(200, body);
 }
@@ -227,7 +244,8 @@ HttpReply AdminEndpoint::listDraws(std::string_view query) {
             corrections.push_back({{"old", c.oldNumbers},
                                    {"new", c.newNumbers},
                                    {"at", formatWallTime(utcToWall(m_clock, c.at))},
-                                   {"way", c.way}});
+                                   {"way", c.way},
+                                   {"address", c.address}});
         }
         draws.push_back({{"period", draw.record.period},
                          {"numbers", draw.record.numbers},

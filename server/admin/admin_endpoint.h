@@ -1,12 +1,15 @@
 // The operator's HTTP side of a fed service, free of any transport: POST /admin/draw stores or
 // corrects one draw, GET /admin/draws lists draws with their corrections. Every call needs
-// "Authorization: Bearer <token>"; a refused one is answered only after a delay.
+// "Authorization: Bearer <token>"; a refused one is answered only after a delay, and an address
+// that keeps guessing is turned away with 429 for a while.
 #pragma once
 
+#include "server/admin/token_guesses.h"
 #include "server/http/http_exchange.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,8 @@ public:
     HttpReply tooLarge() const;
 
 private:
+    // nullopt when the caller may go on, else the refusal.
+    std::optional<HttpReply> refuseCaller(const HttpRequest& request);
     HttpReply postDraw(const HttpRequest& request);
     HttpReply listDraws(std::string_view query);
 
@@ -42,6 +47,7 @@ private:
     Clock& m_clock;
     const std::string m_token;
     const size_t m_maxBody;
+    TokenGuesses m_guesses;
     std::function<void(const std::string&)> m_note;
 };
 

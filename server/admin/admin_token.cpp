@@ -25,7 +25,13 @@ std::optional<std::string> readAdminToken(const std::string& path, std::string& 
         error = "the admin token file " + path + " is empty";
         return std::nullopt;
     }
-    return text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+    std::string token = text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+    if (token.size() < kShortestAdminToken) {
+        error = "the admin token in " + path + " has " + std::to_string(token.size()) + " characters; at least " +
+                std::to_string(kShortestAdminToken) + " are needed (e.g. from: head -c 24 /dev/urandom | base64)";
+        return std::nullopt;
+    }
+    return token;
 }
 
 bool isAdminToken(std::string_view presented, std::string_view token) {

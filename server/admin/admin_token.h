@@ -8,8 +8,11 @@
 
 namespace k3 {
 
+// Shorter tokens are refused: one that can be guessed is no lock.
+inline constexpr size_t kShortestAdminToken = 32;
+
 // The file's text without surrounding blanks and line breaks; nullopt with a message when the
-// file cannot be read or holds nothing else.
+// file cannot be read, holds nothing else or a token shorter than kShortestAdminToken.
 std::optional<std::string> readAdminToken(const std::string& path, std::string& error);
 
 // Whether presented is the token; the time taken depends only on the token's length.

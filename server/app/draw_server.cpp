@@ -14,9 +14,14 @@ DrawServer::DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, 
 
 std::optional<int> DrawServer::bind(const std::string& host, int port) { return m_http.bind(host, port); }
 
+std::optional<int> DrawServer::bindAdmin(const std::string& host, int port, AdminEndpoint& admin) {
+    m_adminRoutes.emplace(admin);
+    return m_http.bindOther(host, port, *m_adminRoutes);
+}
+
 void DrawServer::serve(const InitSettings& init, OfferedFile offer) {
     ProtocolEndpoint endpoint(m_keys, m_random, m_clock, makeDrawFunctions(m_store, m_feed, buildInitData(init)));
-    ServiceRoutes routes(m_store, m_feed, endpoint, std::move(offer), m_admin);
+    ServiceRoutes routes(m_store, m_feed, endpoint, std::move(offer));
     m_http.run(routes);
 }
 

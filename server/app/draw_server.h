@@ -1,18 +1,19 @@
-// The HTTP side of the draw service: the routes of the service (with the admin endpoint when
-// enabled) on the event-driven transport, with limits against oversized, slow and too many requests.
+// The HTTP side of the draw service: the routes of the service on the event-driven transport,
+// with limits against oversized, slow and too many requests, and the admin endpoint when enabled
+// on an address of its own.
 #pragma once
 
 #include "server/http/http_server.h"
 #include "server/protocol/init_data.h"
 #include "server/routes/service_routes.h"
 #include "server/http/transport_limits.h"
+#include "server/routes/admin_routes.h"
 
 #include <optional>
 #include <string>
 
 namespace k3 {
 
-class AdminEndpoint;
 class CallKeyRegistry;
 class Clock;
 class DrawFeed;
@@ -28,8 +29,9 @@ public:
 
     // The port bound (a free one for port 0), or nullopt when the address cannot be used.
     std::optional<int> bind(const std::string& host, int port);
-    // Serves the admin endpoint too; before serve().
-    void enableAdmin(AdminEndpoint& admin) { m_admin = &admin; }
+    // Serves the admin endpoint on an address of its own; after bind(), before serve(). The
+    // port bound, or nullopt when the address cannot be used.
+    std::optional<int> bindAdmin(const std::string& host, int port, AdminEndpoint& admin);
     // Serves the bound address until stop(); init holds the public address and the offer.
     void serve(const InitSettings& init, OfferedFile offer);
     // From any thread, also before serve(): requests under way are answered, then serve() returns.
@@ -42,7 +44,7 @@ private:
     RandomSource& m_random;
     Clock& m_clock;
     HttpServer m_http;
-    AdminEndpoint* m_admin = nullptr;
+    std::optional<AdminRoutes> m_adminRoutes;
 };
 
 }  // namespace k3

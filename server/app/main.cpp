@@ -52,6 +52,14 @@ std::string hostForUrl(const std::string& host) {
     return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
+std::string httpAddress(const std::string& host, int port) {
+    return "http://" + hostForUrl(host) + ":" + std::to_string(port);
+}
+
+std::string cannotListen(const std::string& host, int port) {
+    return "cannot listen on " + hostForUrl(host) + ":" + std::to_string(port) + " (address in use or not available)";
+}
+
 // Services with random draws that share a database say which of them makes the draws.
 std::string roleNote(bool writes) {
     return writes ? "this service now makes the draws"
@@ -146,18 +154,21 @@ int serve(const k3::ServerOptions& options) {
     limits.maxConnections = k3::connectionsWithin(k3::raiseOpenFilesLimit(), limits.maxConnections);
     k3::DrawServer server(*service.store, feed, keys, random, clock, limits);
     k3::DrawIntake intake(*service.store, schedule, clock);
-    std::optional<k3::AdminEndpoint> admin;
-    if (service.adminToken) {
-        admin.emplace(*service.store, feed, intake, clock, *service.adminToken, limits.maxBodyBytes,
-                      [](const std::string& note) { k3::logLine(LogLevel::Info, note); });
-        server.enableAdmin(*admin);
-    }
     const std::optional<int> port = server.bind(options.host, options.port);
     if (!port) {
-        return fail("cannot listen on " + hostForUrl(options.host) + ":" + std::to_string(options.port) +
-                    " (address in use or not available)");
+        return fail(cannotListen(options.host, options.port));
     }
-    const std::string address = "http://" + hostForUrl(options.host) + ":" + std::to_string(*port);
+    std::optional<k3::AdminEndpoint> admin;
+    std::optional<int> adminPort;
+    if (service.adminToken) {
+        // Every write through the endpoint is logged, with its caller, also under --quiet.
+        admin.emplace(*service.store, feed, intake, clock, *service.adminToken, limits.maxBodyBytes,
+                      [](const std::string& note) { k3::logLine(LogLevel::Notice, note); });
+        if (!(adminPort = server.bindAdmin(options.adminHost, options.adminPort, *admin))) {
+            return fail(cannotListen(options.adminHost, options.adminPort) + " for the admin endpoints");
+        }
+    }
+    const std::string address = httpAddress(options.host, *port);
     const k3::InitSettings init = initSettings(options, address, *service.offer);
     k3::DrawTicker ticker(feed, *service.watch, writes,
                           [&](const k3::TickerNews& news) { logTickerNews(news, feed, drawsRandom); });
@@ -171,6 +182,10 @@ int serve(const k3::ServerOptions& options) {
     std::cout << "k3drawd listening on " << address << "/ ("
               << (newest.empty() ? "no draws yet" : "newest period " + newest) << ", up to "
               << limits.maxConnections << " connections)" << std::endl;
+    if (adminPort) {
+        std::cout << "k3drawd admin endpoints on " << httpAddress(options.adminHost, *adminPort) << "/admin/"
+                  << std::endl;
+    }
     server.serve(init, *service.offer);
     ticker.stop();
     // Wakes the waiter when the server ended on its own.
@@ -192,7 +207,8 @@ int main(int argc, char** argv) {
     if (parsed.stop) {
         return k3::finish(*parsed.stop);
     }
-    // --quiet leaves out the lines of ordinary events, never a warning or an error.
-    k3::setLogThreshold(parsed.options->quiet ? LogLevel::Warning : LogLevel::Info);
+    // --quiet leaves out the lines of ordinary events, never an operator's write, a warning or
+    // an error.
+    k3::setLogThreshold(parsed.options->quiet ? LogLevel::Notice : LogLevel::Info);
     return serve(*parsed.options);
 }

@@ -44,7 +44,7 @@ bool readCount(const std::string& text, int64_t minimum, size_t& target) {
 }
 
 // "HOST:PORT"; the host may be an IPv6 address in brackets.
-bool readListen(const std::string& text, ServerOptions& options) {
+bool readHostPort(const std::string& text, std::string& targetHost, int& targetPort) {
     const size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0 || !allDigits(text.substr(colon + 1))) {
         return false;
@@ -57,8 +57,8 @@ bool readListen(const std::string& text, ServerOptions& options) {
     if (host.empty() || port > 65535) {
         return false;
     }
-    options.host = host;
-    options.port = port;
+    targetHost = host;
+    targetPort = port;
     return true;
 }
 
@@ -116,7 +116,7 @@ void addServiceOptions(CLI::App& app, ServerOptions& options) {
     addReadOption(app, "--listen", "HOST:PORT",
                   "address to listen on (default " + defaults.host + ":" + std::to_string(defaults.port) +
                       "; port 0 picks a free one)",
-                  [&](const std::string& v) { return readListen(v, options); });
+                  [&](const std::string& v) { return readHostPort(v, options.host, options.port); });
     addReadOption(app, "--db", "PATH|URL",
                   "SQLite file, or a postgresql:// URL for a PostgreSQL database (default " +
                       defaults.databasePath + ")",
@@ -134,6 +134,11 @@ void addServiceOptions(CLI::App& app, ServerOptions& options) {
                   "with --source feed: POST /admin/draw and GET /admin/draws for callers with "
                   "\"Authorization: Bearer <the file's token>\"",
                   [&](const std::string& v) { return readText(v, options.adminTokenFile); });
+    addReadOption(app, "--admin-listen", "HOST:PORT",
+                  "address of the admin endpoints (default " + defaults.adminHost + ":" +
+                      std::to_string(defaults.adminPort) +
+                      "; port 0 picks a free one); keep it private: it is never served on --listen",
+                  [&](const std::string& v) { return readHostPort(v, options.adminHost, options.adminPort); });
     addReadOption(app, "--interval", "SECONDS",
                   "random draws every SECONDS seconds instead of the daily timetable",
                   [&](const std::string& v) { return readInterval(v, options); });

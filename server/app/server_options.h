@@ -14,6 +14,9 @@
 
 namespace k3 {
 
+// Where the operator's admin endpoints listen unless told: loopback, a port of their own.
+inline constexpr int kDefaultAdminPort = 19290;
+
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = kFallbackInitPort;  // 0: any free port
@@ -21,6 +24,8 @@ struct ServerOptions {
     int64_t intervalSeconds = 0;  // 0: the daily timetable
     DrawOrigin source = DrawOrigin::Random;
     std::string adminTokenFile;  // empty: no admin endpoints
+    std::string adminHost = "127.0.0.1";
+    int adminPort = kDefaultAdminPort;  // 0: any free port
     std::string publicUrl;       // empty: http:// and the listening address
     std::string offerVersion;
     std::string offerFile;

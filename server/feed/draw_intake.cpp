@@ -40,7 +40,7 @@ IntakeReport DrawIntake::take(const std::vector<PlacedEntry>& entries, bool mayC
         report.draws.push_back(*checked.draw);
     }
     const PutOutcome outcome =
-        m_store.put(report.draws, PutRules{mayCorrect, way.name, m_clock.nowSeconds()});
+        m_store.put(report.draws, PutRules{mayCorrect, way.name, m_clock.nowSeconds(), way.address});
     if (outcome.failed) {
         report.problem = IntakeProblem::Database;
         report.error = "the database refused the draws; nothing was stored";

@@ -24,6 +24,7 @@ struct PlacedEntry {
 struct IntakeWay {
     std::string name;
     std::string correctRequest;
+    std::string address;  // of an HTTP caller, recorded with a correction
 };
 
 enum class IntakeProblem {

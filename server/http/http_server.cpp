@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -95,12 +96,21 @@ public:
           limiter(transportLimits.maxConnections, transportLimits.maxPerAddress,
                   transportLimits.trustedProxies) {}
 
+    // One address served, with the handler of its requests (set by run() for the first).
+    struct Listener {
+        explicit Listener(asio::io_context& io) : acceptor(io), retry(io) {}
+        tcp::acceptor acceptor;
+        asio::steady_timer retry;
+        std::optional<SessionContext> context;
+    };
+
     std::optional<int> bind(const std::string& host, int port);
-    void accept();
-    void onAccept(const error_code& error, tcp::socket socket);
-    void admitWaiting();
+    void setHandler(Listener& listener, RequestHandler& handler);
+    void accept(Listener& listener);
+    void onAccept(Listener& listener, const error_code& error, tcp::socket socket);
+    void admitWaiting(Listener& listener);
     asio::io_context& nextDealt();
-    void admit(tcp::socket socket);
+    void admit(Listener& listener, tcp::socket socket);
     void beginStop();
     void awaitDrain();
 
@@ -113,14 +123,12 @@ public:
     SessionRegistry sessions;
     asio::thread_pool workers{kStoreWorkers};
     std::atomic<bool> stopping = false;
-    std::optional<SessionContext> context;
     std::vector<std::unique_ptr<asio::io_context>> contexts = oneContextPerCore();
     // Keeps the io_contexts running while they wait for their first connections.
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning = guardsOf(contexts);
     size_t nextContext = 0;
     asio::io_context& first = *contexts.front();
-    tcp::acceptor acceptor{first};
-    asio::steady_timer acceptRetry{first};
+    std::vector<std::unique_ptr<Listener>> listeners;
     asio::steady_timer drain{first};
     std::chrono::steady_clock::time_point drainDeadline;
 };
@@ -133,21 +141,28 @@ std::optional<int> HttpServer::State::bind(const std::string& host, int port) {
     if (error) {
         return std::nullopt;
     }
+    auto listener = std::make_unique<Listener>(first);
     for (const auto& entry : endpoints) {
-        if (listenOn(acceptor, entry.endpoint())) {
-            return acceptor.local_endpoint(error).port();
+        if (listenOn(listener->acceptor, entry.endpoint())) {
+            const int bound = listener->acceptor.local_endpoint(error).port();
+            listeners.push_back(std::move(listener));
+            return bound;
         }
-        acceptor.close(error);
+        listener->acceptor.close(error);
     }
     return std::nullopt;
 }
 
-void HttpServer::State::accept() {
+void HttpServer::State::setHandler(Listener& listener, RequestHandler& handler) {
+    listener.context.emplace(SessionContext{limits, handler, sessions, workers, stopping});
+}
+
+void HttpServer::State::accept(Listener& listener) {
     if (stopping) {
         return;
     }
-    acceptor.async_accept(nextDealt(), [this](const error_code& error, tcp::socket socket) {
-        onAccept(error, std::move(socket));
+    listener.acceptor.async_accept(nextDealt(), [this, &listener](const error_code& error, tcp::socket socket) {
+        onAccept(listener, error, std::move(socket));
     });
 }
 
@@ -159,27 +174,27 @@ asio::io_context& HttpServer::State::nextDealt() {
 
 // A crowd of new connections (every window after a restart) is taken in batches, not one for
 // each turn of an event loop that the open connections keep busy.
-void HttpServer::State::admitWaiting() {
+void HttpServer::State::admitWaiting(Listener& listener) {
     for (size_t taken = 0; taken < kAcceptBatch && !stopping; ++taken) {
         error_code error;
-        tcp::socket socket = acceptor.accept(nextDealt(), error);
+        tcp::socket socket = listener.acceptor.accept(nextDealt(), error);
         if (error) {
             return;  // none waiting; a failure shows again at the next accept
         }
-        admit(std::move(socket));
+        admit(listener, std::move(socket));
     }
 }
 
-void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
+void HttpServer::State::onAccept(Listener& listener, const error_code& error, tcp::socket socket) {
     if (stopping || error == asio::error::operation_aborted) {
         return;
     }
     if (isOutOfResources(error)) {
         logLine(LogLevel::Warning, "cannot accept a connection (" + error.message() + "); trying again shortly");
-        acceptRetry.expires_after(kAcceptRetry);
-        acceptRetry.async_wait([this](const error_code& waited) {
+        listener.retry.expires_after(kAcceptRetry);
+        listener.retry.async_wait([this, &listener](const error_code& waited) {
             if (!waited) {
-                accept();
+                accept(listener);
             }
         });
         return;
@@ -189,13 +204,13 @@ void HttpServer::State::onAccept(const error_code& error, tcp::socket socket) {
         // one is taken as usual.
         logLine(LogLevel::Info, "a connection was not accepted: " + error.message());
     } else {
-        admit(std::move(socket));
-        admitWaiting();
+        admit(listener, std::move(socket));
+        admitWaiting(listener);
     }
-    accept();
+    accept(listener);
 }
 
-void HttpServer::State::admit(tcp::socket socket) {
+void HttpServer::State::admit(Listener& listener, tcp::socket socket) {
     error_code error;
     const tcp::endpoint remote = socket.remote_endpoint(error);
     if (error) {
@@ -209,16 +224,19 @@ void HttpServer::State::admit(tcp::socket socket) {
     // Header and body may leave in separate writes; without this each reply would wait for
     // the client's delayed acknowledgement.
     socket.set_option(tcp::no_delay(true), error);
-    std::make_shared<HttpSession>(std::move(socket), std::move(address), std::move(*slot), *context)->start();
+    std::make_shared<HttpSession>(std::move(socket), std::move(address), std::move(*slot), *listener.context)
+        ->start();
 }
 
 void HttpServer::State::beginStop() {
     if (stopping.exchange(true)) {
         return;
     }
-    error_code ignored;
-    acceptor.close(ignored);
-    acceptRetry.cancel();
+    for (const auto& listener : listeners) {
+        error_code ignored;
+        listener->acceptor.close(ignored);
+        listener->retry.cancel();
+    }
     sessions.forEach([](HttpSession& session) { session.closeIfIdle(); });
     drainDeadline = std::chrono::steady_clock::now() + kDrainTime;
     awaitDrain();
@@ -251,12 +269,32 @@ HttpServer::HttpServer(const TransportLimits& limits) : m_state(std::make_unique
 
 HttpServer::~HttpServer() = default;
 
-std::optional<int> HttpServer::bind(const std::string& host, int port) { return m_state->bind(host, port); }
+std::optional<int> HttpServer::bind(const std::string& host, int port) {
+    if (!m_state->listeners.empty()) {
+        throw std::logic_error("HttpServer::bind: the first address is bound once; others go through bindOther");
+    }
+    return m_state->bind(host, port);
+}
+
+std::optional<int> HttpServer::bindOther(const std::string& host, int port, RequestHandler& handler) {
+    if (m_state->listeners.empty()) {
+        throw std::logic_error("HttpServer::bindOther: bind the first address before the others");
+    }
+    const std::optional<int> bound = m_state->bind(host, port);
+    if (bound) {
+        m_state->setHandler(*m_state->listeners.back(), handler);
+    }
+    return bound;
+}
 
 void HttpServer::run(RequestHandler& handler) {
-    m_state->context.emplace(
-        SessionContext{m_state->limits, handler, m_state->sessions, m_state->workers, m_state->stopping});
-    asio::post(m_state->first, [this] { m_state->accept(); });
+    if (m_state->listeners.empty()) {
+        throw std::logic_error("HttpServer::run: no address is bound");
+    }
+    m_state->setHandler(*m_state->listeners.front(), handler);
+    for (const auto& listener : m_state->listeners) {
+        asio::post(m_state->first, [this, &listener = *listener] { m_state->accept(listener); });
+    }
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < m_state->contexts.size(); ++i) {
         helpers.emplace_back([this, i] { m_state->contexts[i]->run(); });

@@ -22,8 +22,12 @@ public:
     // The port bound (a free one for port 0), or nullopt when the address cannot be used; an
     // address another socket listens on is refused.
     std::optional<int> bind(const std::string& host, int port);
-    // Serves the bound address until stop(); handler answers every request, from several
-    // threads at once.
+    // Another address, whose requests its own handler answers (the operator's endpoints on a
+    // private address); after bind() and before run(). Its connections count against the same
+    // limits.
+    std::optional<int> bindOther(const std::string& host, int port, RequestHandler& handler);
+    // Serves the bound addresses until stop(); handler answers every request to the first one,
+    // from several threads at once.
     void run(RequestHandler& handler);
     // From any thread, also before run(): no new connections, the idle ones closed, the
     // requests under way answered (for at most a short while), then run() returns.

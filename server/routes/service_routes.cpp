@@ -1,7 +1,6 @@
 // Routes match the method and the decoded path; anything else is 404.
 #include "server/routes/service_routes.h"
 
-#include "server/admin/admin_endpoint.h"
 #include "server/feed/draw_feed.h"
 #include "server/routes/draw_pages.h"
 #include "server/protocol/protocol_endpoint.h"
@@ -38,13 +37,11 @@ bool matches(std::string_view routePath, std::string_view path) {
 
 }  // namespace
 
-ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer,
-                             AdminEndpoint* admin)
+ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer)
     : m_store(store),
       m_feed(feed),
       m_endpoint(endpoint),
       m_offer(std::move(offer)),
-      m_admin(admin),
       m_routes{
           {"POST", "/", [this](HttpRequest& r) { return protocol(r); }},
           {"POST", "/appinit.php", [this](HttpRequest& r) { return protocol(r); }},
@@ -55,24 +52,14 @@ ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint&
            [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return historyPage(); }); }},
           {"GET", kDownloadPath, [this](HttpRequest& r) { return HttpAnswer::now(download(r)); }},
           {"GET", "/healthz", [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return health(); }); }},
-      } {
-    if (m_admin != nullptr) {
-        m_routes.push_back({"", AdminEndpoint::kPathPrefix, [this](HttpRequest& r) {
-                                return HttpAnswer::onWorker(
-                                    [this, request = std::move(r)] { return m_admin->answer(request); });
-                            }});
-    }
-}
+      } {}
 
 HttpAnswer ServiceRoutes::answer(HttpRequest request) {
     const Route* route = find(request);
     return route != nullptr ? route->answer(request) : HttpAnswer::now(statusOnly(404));
 }
 
-HttpReply ServiceRoutes::refusal(int status, std::string_view target) {
-    if (status == 413 && m_admin != nullptr && target.starts_with(AdminEndpoint::kPathPrefix)) {
-        return m_admin->tooLarge();
-    }
+HttpReply ServiceRoutes::refusal(int status, std::string_view) {
     HttpReply result = statusOnly(status);
     if (status == 413) {
         result.contentType = kJsonType;

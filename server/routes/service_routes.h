@@ -1,7 +1,6 @@
 // Every address the draw service answers, in one table: the protocol on its POST endpoints, the
-// newest-period probe, the pages, the update download, the health check and, when there is one,
-// the operator's admin endpoint. A new route is one row, and the row says whether its answer may
-// wait on the store (then it is made on a worker).
+// newest-period probe, the pages, the update download and the health check. A new route is one
+// row, and the row says whether its answer may wait on the store (then it is made on a worker).
 #pragma once
 
 #include "server/http/http_exchange.h"
@@ -13,7 +12,6 @@
 
 namespace k3 {
 
-class AdminEndpoint;
 class DrawFeed;
 class DrawStore;
 class ProtocolEndpoint;
@@ -25,9 +23,7 @@ struct OfferedFile {
 
 class ServiceRoutes : public RequestHandler {
 public:
-    // admin: nullptr when the admin endpoint is not served.
-    ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer,
-                  AdminEndpoint* admin);
+    ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer);
     ServiceRoutes(const ServiceRoutes&) = delete;
     ServiceRoutes& operator=(const ServiceRoutes&) = delete;
 
@@ -56,7 +52,6 @@ private:
     DrawFeed& m_feed;
     ProtocolEndpoint& m_endpoint;
     const OfferedFile m_offer;
-    AdminEndpoint* const m_admin;
     std::vector<Route> m_routes;
 };
 

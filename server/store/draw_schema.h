@@ -21,7 +21,8 @@ inline constexpr std::string_view kFromPeriod = "WHERE period >= $1 ORDER BY per
 // The corrections of period $1 in their columns' order, read by correctionOf; the back end adds
 // the column that keeps their order.
 inline constexpr std::string_view kSelectCorrections =
-    "SELECT period, old_numbers, new_numbers, corrected_at, way FROM corrections WHERE period = $1 ORDER BY ";
+    "SELECT period, old_numbers, new_numbers, corrected_at, way, address FROM corrections WHERE period = $1 "
+    "ORDER BY ";
 
 inline constexpr std::string_view kNewestPeriod = "SELECT period FROM draws ORDER BY period DESC LIMIT 1";
 inline constexpr std::string_view kNumbersOf = "SELECT numbers FROM draws WHERE period = $1";
@@ -29,7 +30,8 @@ inline constexpr std::string_view kInsertDraw =
     "INSERT INTO draws (extra, period, draw_time, numbers, seed, drawn_at) VALUES ($1, $2, $3, $4, $5, $6)";
 inline constexpr std::string_view kCorrectNumbers = "UPDATE draws SET numbers = $2 WHERE period = $1";
 inline constexpr std::string_view kInsertCorrection =
-    "INSERT INTO corrections (period, old_numbers, new_numbers, corrected_at, way) VALUES ($1, $2, $3, $4, $5)";
+    "INSERT INTO corrections (period, old_numbers, new_numbers, corrected_at, way, address) "
+    "VALUES ($1, $2, $3, $4, $5, $6)";
 
 // A row of kSelectDraws; Row gives text(column) and integer(column).
 template <typename Row>
@@ -47,7 +49,7 @@ StoredDraw drawOf(const Row& row) {
 // A row of kSelectCorrections.
 template <typename Row>
 CorrectionRecord correctionOf(const Row& row) {
-    return {row.text(0), row.text(1), row.text(2), row.integer(3), row.text(4)};
+    return {row.text(0), row.text(1), row.text(2), row.integer(3), row.text(4), row.text(5)};
 }
 
 }  // namespace k3::draw_schema

@@ -20,13 +20,15 @@ struct StoredDraw {
     bool operator==(const StoredDraw&) const = default;
 };
 
-// A period whose numbers an operator changed, and through which way (import, add, HTTP).
+// A period whose numbers an operator changed, through which way (import, add, HTTP) and, over
+// HTTP, from which address.
 struct CorrectionRecord {
     std::string period;
     std::string oldNumbers;
     std::string newNumbers;
     int64_t at = 0;  // UTC seconds
     std::string way;
+    std::string address;  // empty but for HTTP
 
     bool operator==(const CorrectionRecord&) const = default;
 };
@@ -36,6 +38,7 @@ struct PutRules {
     bool mayCorrect = false;
     std::string way;
     int64_t at = 0;  // UTC seconds
+    std::string address;
 };
 
 enum class PutKind { Added, Unchanged, Corrected };
@@ -59,7 +62,8 @@ struct PutOutcome {
 };
 
 // The version of the tables both back ends create; a database of a later version is refused.
-inline constexpr int kDrawSchemaVersion = 1;
+// Version 2 records the address a correction came from.
+inline constexpr int kDrawSchemaVersion = 2;
 
 // Every method is safe to call from several threads at once; every write is one transaction.
 // A read the database refuses gives nothing (an empty list, no draw).

@@ -35,7 +35,8 @@ constexpr const char* kSchema =
     " old_numbers text NOT NULL,"
     " new_numbers text NOT NULL,"
     " corrected_at bigint NOT NULL,"
-    " way text NOT NULL);"
+    " way text NOT NULL,"
+    " address text NOT NULL DEFAULT '');"
     "CREATE INDEX IF NOT EXISTS corrections_by_period ON corrections (period)";
 
 // One row of a result, as the shared readers take it.
@@ -71,6 +72,9 @@ bool createSchema(PostgresConnection& connection, std::string& problem) {
         return false;
     }
     const bool created = stored && connection.execute(kSchema) &&
+                         // Tables of an earlier version gain the address of corrections.
+                         connection.execute("ALTER TABLE corrections ADD COLUMN IF NOT EXISTS address text NOT NULL "
+                                            "DEFAULT ''") &&
                          connection.run(
                              "INSERT INTO k3_schema (version) VALUES ($1) "
                              "ON CONFLICT (single) DO UPDATE SET version = EXCLUDED.version",
@@ -186,7 +190,7 @@ private:
         return m_connection->run(draw_schema::kCorrectNumbers, {correction.period, correction.newNumbers}) &&
                m_connection->run(draw_schema::kInsertCorrection,
                                  {correction.period, correction.oldNumbers, correction.newNumbers,
-                    std::to_string(correction.at), correction.way});
+                                  std::to_string(correction.at), correction.way, correction.address});
     }
 
     const std::unique_ptr<PostgresConnection> m_connection;

@@ -55,7 +55,7 @@ bool SerialDrawStore::putOne(const StoredDraw& draw, const PutRules& rules, PutO
         return true;
     }
     outcome.results.push_back({PutKind::Corrected, *stored.numbers});
-    return correct({record.period, *stored.numbers, record.numbers, rules.at, rules.way});
+    return correct({record.period, *stored.numbers, record.numbers, rules.at, rules.way, rules.address});
 }
 
 }  // namespace k3

@@ -24,7 +24,8 @@ constexpr const char* kSchema =
     " old_numbers TEXT NOT NULL,"
     " new_numbers TEXT NOT NULL,"
     " corrected_at INTEGER NOT NULL,"
-    " way TEXT NOT NULL);"
+    " way TEXT NOT NULL,"
+    " address TEXT NOT NULL DEFAULT '');"
     "CREATE INDEX IF NOT EXISTS corrections_by_period ON corrections (period)";
 
 // The shared statements with SQLite's numbered parameters.
@@ -83,6 +84,14 @@ std::vector<StoredDraw> readDraws(Statement& select) {
     return draws;
 }
 
+// Tables of an earlier version gain the address of corrections.
+bool addCorrectionAddress(sqlite3* db) {
+    if (Statement(db, "SELECT address FROM corrections LIMIT 0").ok()) {
+        return true;
+    }
+    return execute(db, "ALTER TABLE corrections ADD COLUMN address TEXT NOT NULL DEFAULT ''");
+}
+
 int userVersion(sqlite3* db) {
     Statement statement(db, "PRAGMA user_version");
     return statement.ok() && statement.step() == SQLITE_ROW ? static_cast<int>(statement.integer(0)) : -1;
@@ -102,7 +111,8 @@ bool createSchema(sqlite3* db, std::string& problem) {
         return false;
     }
     const std::string setVersion = "PRAGMA user_version = " + std::to_string(kDrawSchemaVersion);
-    const bool created = version >= 0 && execute(db, kSchema) && execute(db, setVersion.c_str());
+    const bool created = version >= 0 && execute(db, kSchema) && addCorrectionAddress(db) &&
+                         execute(db, setVersion.c_str());
     return execute(db, created ? "COMMIT" : "ROLLBACK") && created;
 }
 
@@ -197,6 +207,7 @@ private:
         note.bindText(3, correction.newNumbers);
         note.bindInt(4, correction.at);
         note.bindText(5, correction.way);
+        note.bindText(6, correction.address);
         return update.step() == SQLITE_DONE && note.step() == SQLITE_DONE;
     }
 

@@ -63,5 +63,48 @@ check "with replica b gone, newest still answers" newest_is_060
 stop "${pids[-1]}"
 check "with both gone, newest fails" sh -c "! '$client' --init '$entry/' newest >/dev/null 2>&1"
 
+# Over TLS: the replicas name nginx's TLS address, so that every call after init goes through it
+# too; the certificate is checked against the run's own authority.
+public_url=$tls_entry
+stack_start_replica a "${replica_ports[0]}"
+stack_start_replica b "${replica_ports[1]}"
+stack_replica_port a >/dev/null
+stack_replica_port b >/dev/null
+sleep $(($(stack_fail_timeout) + 1))
+export K3_CA_BUNDLE="$work/tls/ca.pem"
+check "init over TLS names nginx's TLS address" sh -c "'$client' --init '$tls_entry/' init | grep -q '$tls_entry'"
+check "newest over TLS is ${day}060" sh -c "'$client' --init '$tls_entry/' newest | grep -q '${day}060'"
+check "the shell's start-up over TLS shows ${day}060 and 50 rows" "$startup_check" "$tls_entry/" "${day}060"
+check "without the authority the certificate is refused" \
+    sh -c "! K3_CA_BUNDLE= '$client' --init '$tls_entry/' newest >/dev/null 2>&1"
+unset K3_CA_BUNDLE
+
+# The operator's paths are refused by nginx on both ports, the token notwithstanding.
+admin_refused() {
+    [ "$(curl -s -o /dev/null -w '%{http_code}' --cacert "$work/tls/ca.pem" -H 'Authorization: Bearer x' \
+        "$1/admin/draws")" = 403 ]
+}
+check "/admin/ through nginx is 403" admin_refused "$entry"
+check "/admin/ through nginx over TLS is 403" admin_refused "$tls_entry"
+
+# One client address past the request rate gets 429 at once while the others are served; the
+# client here is 127.0.0.2, since the site leaves 127.0.0.1 unlimited for monitors.
+rate_limited() {
+    python3 - "$nginx_port" <<'PY'
+import http.client, sys
+connection = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]), source_address=("127.0.0.2", 0), timeout=5)
+statuses = []
+for _ in range(800):
+    connection.request("GET", "/newphase")
+    response = connection.getresponse()
+    response.read()
+    statuses.append(response.status)
+print(statuses[0], statuses.count(429))
+sys.exit(0 if statuses[0] == 200 and statuses.count(429) > 0 and set(statuses) <= {200, 429} else 1)
+PY
+}
+check "a flood from one address is answered 429 past the site's rate" rate_limited
+check "meanwhile other addresses are served" sh -c "[ \"\$(curl -s '$entry/newphase')\" = '${day}060' ]"
+
 echo "== $failures failed check(s) =="
 [ "$failures" -eq 0 ]

@@ -6,8 +6,9 @@
 #   drawd  the k3drawd program
 #   work   a fresh folder of their own that others may read (nginx's workers and PostgreSQL run
 #          as other users when run as root)
-# Sourcing picks nginx's port: players reach the replicas at $entry. Every started process's id
-# goes into the array pids; stack_stop ends them and removes the cluster.
+# Sourcing picks nginx's ports: players reach the replicas at $entry, or over TLS at $tls_entry
+# with a certificate of a throwaway authority ($work/tls/ca.pem). Every started process's id goes
+# into the array pids; stack_stop ends them and removes the cluster.
 
 stack_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 stack_site="$stack_root/deploy/nginx/k3drawd.conf"
@@ -25,6 +26,23 @@ stack_free_port() {
 
 nginx_port=$(stack_free_port)
 entry="http://127.0.0.1:$nginx_port"
+tls_port=$(stack_free_port)
+tls_entry="https://127.0.0.1:$tls_port"
+
+# stack_tls: a certificate authority of this run only, and nginx's certificate for 127.0.0.1
+# signed by it, in $work/tls.
+stack_tls() {
+    local dir="$work/tls"
+    mkdir -p "$dir"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=k3 test authority" \
+        -keyout "$dir/ca-key.pem" -out "$dir/ca.pem" 2>/dev/null
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
+        -keyout "$dir/privkey.pem" -out "$dir/request.pem" 2>/dev/null
+    printf 'subjectAltName=IP:127.0.0.1\n' >"$dir/extensions"
+    openssl x509 -req -in "$dir/request.pem" -CA "$dir/ca.pem" -CAkey "$dir/ca-key.pem" -CAcreateserial \
+        -days 2 -extfile "$dir/extensions" -out "$dir/fullchain.pem" 2>/dev/null
+    chmod 644 "$dir"/*.pem
+}
 
 # stack_database DRAW_FILE: the cluster, the database and its role made by setup.sh, and the
 # draws of the file imported; sets db to the replicas' URL of the database.
@@ -37,12 +55,13 @@ stack_database() {
 }
 
 # stack_start_replica NAME PORT [OPTION...]: a fed replica on the database that trusts nginx and
-# names it as its public address, on PORT (0: a free one); its output goes to $work/NAME.out.
+# names it as its public address ($public_url when set, else $entry), on PORT (0: a free one);
+# its output goes to $work/NAME.out.
 stack_start_replica() {
     local name=$1 port=$2
     shift 2
     "$drawd" --source feed --db "$db" --listen "127.0.0.1:$port" --trusted-proxy 127.0.0.1 \
-        --public-url "$entry" --quiet "$@" >"$work/$name.out" 2>&1 &
+        --public-url "${public_url:-$entry}" --quiet "$@" >"$work/$name.out" 2>&1 &
     pids+=("$!")
 }
 
@@ -57,13 +76,30 @@ stack_replica_port() {
     sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$out"
 }
 
+# stack_admin_port NAME: the port of the replica's admin endpoints (started with
+# --admin-listen 127.0.0.1:0), once it has said so.
+stack_admin_port() {
+    stack_replica_port "$1" >/dev/null
+    local out="$work/$1.out" tries=0
+    until grep -q "admin endpoints on" "$out" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || { echo "FAIL: a replica named no admin address: $(cat "$out")" >&2; exit 1; }
+        sleep 0.1
+    done
+    sed -n 's|.*admin endpoints on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$out"
+}
+
 # stack_start_nginx WORKER_PROCESSES PORT_A PORT_B: nginx with the shipped site in front of the
 # replicas on the two ports, listening at $entry; returns once it answers. Its errors are logged
 # to $work/nginx-error.log.
 stack_start_nginx() {
     sed -e "s|server 127.0.0.1:19201 |server 127.0.0.1:$2 |" \
         -e "s|server 127.0.0.1:19202 |server 127.0.0.1:$3 |" \
-        -e "s|listen 19200;|listen 127.0.0.1:$nginx_port;|" "$stack_site" >"$work/site.conf"
+        -e "s|listen 19200;|listen 127.0.0.1:$nginx_port;|" \
+        -e "s|listen 19443 ssl;|listen 127.0.0.1:$tls_port ssl;|" \
+        -e "s|/etc/k3drawd/tls/|$work/tls/|" "$stack_site" >"$work/site.conf"
+    grep -q "127.0.0.1:$tls_port ssl" "$work/site.conf" || { echo "FAIL: the site's TLS listen line changed shape"; exit 1; }
+    [ -f "$work/tls/fullchain.pem" ] || stack_tls
     grep -q "127.0.0.1:$3 " "$work/site.conf" || { echo "FAIL: the site's replica lines changed shape"; exit 1; }
     cat >"$work/nginx.conf" <<CONF
 worker_processes $1;

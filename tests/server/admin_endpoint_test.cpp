@@ -94,7 +94,7 @@ TEST_F(AdminEndpointTest, AFormPostStoresTheDrawAndTheFeedShowsItAtOnce) {
     EXPECT_EQ(m_feed->newestPeriod(), "20261210022");
     EXPECT_EQ(m_feed->status().last.numbers, "1,3,6");
     EXPECT_EQ(m_feed->status().last.drawTime, "2026-12-10 12:00:00");
-    EXPECT_EQ(m_notes, std::vector<std::string>{"draw 20261210022 1,3,6 added through HTTP"});
+    EXPECT_EQ(m_notes, std::vector<std::string>{"draw 20261210022 1,3,6 added through HTTP from 127.0.0.1"});
 
     EXPECT_EQ(post(kForm, "numbers=1,3,6&period=20261210022").body,
               R"({"period":"20261210022","numbers":"1,3,6","result":"unchanged"})");
@@ -125,7 +125,7 @@ TEST_F(AdminEndpointTest, AJsonPostCorrectsOnlyWhenAskedAndKeepsTheRecord) {
         "time":"2026-12-10 11:50:02","extra":"吉林快三","seed":)" +
                                                   std::to_string(seedOfPeriod("20261210021")) +
                                                   R"(,"corrections":[{"old":"1,2,3","new":"1,2,4",
-        "at":"2026-12-10 12:06:30","way":"http"}]}]})"));
+        "at":"2026-12-10 12:06:30","way":"http","address":"127.0.0.1"}]}]})"));
 }
 
 TEST_F(AdminEndpointTest, ListsFromAPeriodOldestFirst) {
@@ -137,6 +137,41 @@ TEST_F(AdminEndpointTest, ListsFromAPeriodOldestFirst) {
     EXPECT_EQ(listed["draws"][0]["period"], "20261210005");
     EXPECT_EQ(json(get("/admin/draws?from=20261210001"))["draws"].size(), 3u);
     EXPECT_EQ(json(get("/admin/draws?from=20261210010"))["draws"], nlohmann::json::array());
+}
+
+// Ten wrong tokens within a minute turn the address away for a minute, even with the right
+// token; other addresses go on as before.
+TEST_F(AdminEndpointTest, AnAddressThatKeepsGuessingIsTurnedAwayForAMinute) {
+    const auto from = [&](const std::string& address, const std::string& token) {
+        HttpRequest request = requestOf({"GET", "/admin/draws?from=20261210001", "Bearer " + token, "", ""});
+        request.clientAddress = address;
+        return m_endpoint->answer(request);
+    };
+    for (int i = 1; i < TokenGuesses::kWrongTokensAllowed; ++i) {
+        ASSERT_EQ(from("203.0.113.7", "guess-" + std::to_string(i)).status, 401) << i;
+    }
+    m_clock.advance(30);
+    EXPECT_EQ(from("203.0.113.7", "guess-10").status, 401);
+    const HttpReply turnedAway = from("203.0.113.7", kToken);
+    EXPECT_EQ(turnedAway.status, 429);
+    EXPECT_EQ(turnedAway.delay, std::chrono::milliseconds(0));
+    EXPECT_EQ(from("203.0.113.8", kToken).status, 200);
+    m_clock.advance(59);
+    EXPECT_EQ(from("203.0.113.7", kToken).status, 429);
+    m_clock.advance(1);
+    EXPECT_EQ(from("203.0.113.7", kToken).status, 200);
+}
+
+// Wrong tokens of an earlier minute do not add to those of the next.
+TEST_F(AdminEndpointTest, WrongTokensOfEarlierMinutesAreForgotten) {
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 1; i < TokenGuesses::kWrongTokensAllowed; ++i) {
+            HttpRequest request = requestOf({"GET", "/admin/draws?from=20261210001", "Bearer wrong", "", ""});
+            ASSERT_EQ(m_endpoint->answer(request).status, 401) << round << " " << i;
+        }
+        m_clock.advance(TokenGuesses::kWindowSeconds + 1);
+    }
+    EXPECT_EQ(get("/admin/draws?from=20261210001").status, 200);
 }
 
 struct Refusal {
@@ -282,8 +317,15 @@ TEST(AdminFields, JsonValuesBecomeTexts) {
 TEST(AdminToken, IsReadTrimmedAndComparedWhole) {
     test::TempDir dir;
     std::string error;
-    std::ofstream(dir.file("token")) << "  s3cret token\r\n\n";
-    EXPECT_EQ(readAdminToken(dir.file("token"), error), "s3cret token");
+    const std::string token = "s3cret token of thirty-two chars";
+    ASSERT_EQ(token.size(), kShortestAdminToken);
+    std::ofstream(dir.file("token")) << "  " << token << "\r\n\n";
+    EXPECT_EQ(readAdminToken(dir.file("token"), error), token);
+
+    std::ofstream(dir.file("short")) << token.substr(1) << "\n";
+    EXPECT_FALSE(readAdminToken(dir.file("short"), error));
+    EXPECT_EQ(error, "the admin token in " + dir.file("short") +
+                         " has 31 characters; at least 32 are needed (e.g. from: head -c 24 /dev/urandom | base64)");
 
     std::ofstream(dir.file("blank")) << " \n\t\r\n";
     EXPECT_FALSE(readAdminToken(dir.file("blank"), error));

@@ -147,11 +147,11 @@ TEST_P(DrawStoreTest, PutAddsKeepsAndCorrectsWithARecord) {
               (std::vector<CorrectionRecord>{{"20261210002", "1,2,3", "4,5,6", 700, "http"}}));
     EXPECT_TRUE(store->corrections("20261210001").empty());
 
-    // A second correction is listed after the first.
-    ASSERT_TRUE(store->put({draw("20261210002", "1,2,6", 9)}, {true, "add", 800}).stored());
+    // A second correction is listed after the first, with the address it came from.
+    ASSERT_TRUE(store->put({draw("20261210002", "1,2,6", 9)}, {true, "http", 800, "203.0.113.9"}).stored());
     EXPECT_EQ(store->corrections("20261210002"),
               (std::vector<CorrectionRecord>{{"20261210002", "1,2,3", "4,5,6", 700, "http"},
-                                             {"20261210002", "4,5,6", "1,2,6", 800, "add"}}));
+                                             {"20261210002", "4,5,6", "1,2,6", 800, "http", "203.0.113.9"}}));
 }
 
 TEST_P(DrawStoreTest, AnUnallowedCorrectionStoresNothingOfTheBatch) {
@@ -280,6 +280,10 @@ TEST(SqliteDrawStoreTest, AFileOfAnEarlierServiceKeepsItsDrawsAndGetsTheVersion)
     EXPECT_EQ(store->corrections("20261210001"),
               (std::vector<CorrectionRecord>{{"20261210001", "1,1,2", "1,1,1", 900, "add"}}));
     EXPECT_EQ(sqliteValue(path, "PRAGMA user_version"), std::to_string(kDrawSchemaVersion));
+    // A correction made now keeps its address in the old table.
+    ASSERT_TRUE(store->put({draw("20261210001", "1,1,3", 1)}, {true, "http", 950, "198.51.100.4"}).stored());
+    EXPECT_EQ(store->corrections("20261210001").back(),
+              (CorrectionRecord{"20261210001", "1,1,1", "1,1,3", 950, "http", "198.51.100.4"}));
 }
 
 TEST(SqliteDrawStoreTest, AnUnwritablePlaceIsReportedNotOpened) {

@@ -27,7 +27,7 @@ using test::DrawdProcess;
 using test::ProcessEnd;
 using test::runDrawd;
 
-constexpr const char* kToken = "feed-token-7Qx";
+constexpr const char* kToken = "feed-token-7Qx-of-thirty-two-chars";
 constexpr const char* kForm = "application/x-www-form-urlencoded";
 
 // count periods up to the timetable's latest draw now, oldest first. The processes run in the
@@ -70,6 +70,8 @@ protected:
         ASSERT_TRUE(m_service->isRunning()) << m_service->error();
         ASSERT_TRUE(m_client.init(m_service->initUrl(), kServiceAppId)) << m_client.lastError();
         m_http = std::make_unique<httplib::Client>(m_service->url());
+        // Without a token file the admin paths are asked of the public address, which has none.
+        m_admin = std::make_unique<httplib::Client>(withAdmin ? m_service->adminUrl() : m_service->url());
     }
 
     ProcessEnd command(std::vector<std::string> arguments) {
@@ -88,7 +90,7 @@ protected:
     }
 
     httplib::Result postDraw(const std::string& body, const std::string& token = kToken) {
-        return m_http->Post("/admin/draw", {{"Authorization", "Bearer " + token}}, body, kForm);
+        return m_admin->Post("/admin/draw", {{"Authorization", "Bearer " + token}}, body, kForm);
     }
 
     DrawTable history(int count) {
@@ -124,7 +126,7 @@ protected:
     }
 
     nlohmann::json listed(const std::string& from, int count) {
-        const auto reply = m_http->Get("/admin/draws?from=" + from + "&count=" + std::to_string(count),
+        const auto reply = m_admin->Get("/admin/draws?from=" + from + "&count=" + std::to_string(count),
                                        {{"Authorization", std::string("Bearer ") + kToken}});
         EXPECT_TRUE(reply && reply->status == 200);
         return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
@@ -135,6 +137,7 @@ protected:
     ServiceClient m_client{m_clock};
     std::unique_ptr<DrawdProcess> m_service;
     std::unique_ptr<httplib::Client> m_http;
+    std::unique_ptr<httplib::Client> m_admin;
     int m_files = 0;
 };
 
@@ -239,14 +242,14 @@ TEST_F(K3drawdFeedTest, AddAndAnAuthorisedPostShowAtOnce) {
 TEST_F(K3drawdFeedTest, WithoutTheTokenOrWithAWrongOneTheAnswerIs401) {
     startService();
     const std::string body = "period=" + recentPeriods(1).front() + "&numbers=1,2,3";
-    const auto none = m_http->Post("/admin/draw", body, kForm);
+    const auto none = m_admin->Post("/admin/draw", body, kForm);
     ASSERT_TRUE(none);
     EXPECT_EQ(none->status, 401);
     EXPECT_EQ(none->get_header_value("WWW-Authenticate"), "Bearer");
     const auto wrong = postDraw(body, "feed-token-7Qy");
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->status, 401);
-    const auto list = m_http->Get("/admin/draws?from=20200101001", {{"Authorization", "Bearer nope"}});
+    const auto list = m_admin->Get("/admin/draws?from=20200101001", {{"Authorization", "Bearer nope"}});
     ASSERT_TRUE(list);
     EXPECT_EQ(list->status, 401);
     EXPECT_EQ(m_client.probeNewestPeriod(), "");
@@ -261,7 +264,7 @@ TEST_F(K3drawdFeedTest, RefusedCallersAreHeldBackWithoutHoldingUpAnyoneElse) {
     std::vector<std::thread> refused;
     for (int i = 0; i < kRefused; ++i) {
         refused.emplace_back([this, &answered] {
-            httplib::Client http(m_service->url());
+            httplib::Client http(m_service->adminUrl());
             const auto reply = http.Post("/admin/draw", "period=1", kForm);
             EXPECT_TRUE(reply && reply->status == 401);
             ++answered;
@@ -289,6 +292,32 @@ TEST_F(K3drawdFeedTest, WithoutATokenFileThereAreNoAdminEndpoints) {
     EXPECT_EQ(m_client.probeNewestPeriod(), "");
 }
 
+// The admin endpoints listen only on their own address: the public one answers them as any
+// unknown path, with the right token too, and stores nothing.
+TEST_F(K3drawdFeedTest, TheAdminEndpointsAreNotReachableOnThePublicAddress) {
+    startService();
+    ASSERT_NE(m_service->adminUrl(), m_service->url());
+    const std::string body = "period=" + recentPeriods(1).front() + "&numbers=1,2,3";
+    for (const char* path : {"/admin/draw", "/admin/draws?from=20200101001", "/admin/"}) {
+        const auto posted = m_http->Post(path, {{"Authorization", std::string("Bearer ") + kToken}}, body, kForm);
+        ASSERT_TRUE(posted) << path;
+        EXPECT_EQ(posted->status, 404) << path;
+    }
+    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    ASSERT_EQ(postDraw(body)->status, 200);
+    EXPECT_EQ(m_client.probeNewestPeriod(), recentPeriods(1).front());
+}
+
+// A token an attacker could guess keeps the service from starting.
+TEST_F(K3drawdFeedTest, AShortAdminTokenIsRefusedAtStart) {
+    std::ofstream(m_dir.file("short-token")) << "only-twenty-two-chars!\n";
+    const ProcessEnd refused =
+        runDrawd({"--source", "feed", "--db", db(), "--listen", "127.0.0.1:0", "--admin-listen", "127.0.0.1:0",
+                  "--admin-token-file", m_dir.file("short-token")});
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_NE(refused.output.find("has 22 characters; at least 32 are needed"), std::string::npos) << refused.output;
+}
+
 TEST_F(K3drawdFeedTest, ACorrectionIsStoredWithItsRecordAndShownAtOnce) {
     startService();
     const std::string period = recentPeriods(1).front();
@@ -307,7 +336,7 @@ TEST_F(K3drawdFeedTest, ACorrectionIsStoredWithItsRecordAndShownAtOnce) {
     const ProcessEnd corrected = command({"add", period, "1,2,4", "--correct"});
     EXPECT_EQ(corrected.exitStatus, 0) << corrected.output;
     EXPECT_NE(corrected.output.find("corrected (was 1,2,3)"), std::string::npos) << corrected.output;
-    const auto correctedPost = m_http->Post(
+    const auto correctedPost = m_admin->Post(
         "/admin/draw", {{"Authorization", std::string("Bearer ") + kToken}},
         R"({"period":")" + period + R"(","numbers":[6,6,6],"correct":true})", "application/json");
     ASSERT_TRUE(correctedPost);
@@ -321,9 +350,11 @@ TEST_F(K3drawdFeedTest, ACorrectionIsStoredWithItsRecordAndShownAtOnce) {
     EXPECT_EQ(corrections[0]["old"], "1,2,3");
     EXPECT_EQ(corrections[0]["new"], "1,2,4");
     EXPECT_EQ(corrections[0]["way"], "add");
+    EXPECT_EQ(corrections[0]["address"], "");
     EXPECT_EQ(corrections[1]["old"], "1,2,4");
     EXPECT_EQ(corrections[1]["new"], "6,6,6");
     EXPECT_EQ(corrections[1]["way"], "http");
+    EXPECT_EQ(corrections[1]["address"], "127.0.0.1");
 }
 
 TEST_F(K3drawdFeedTest, APeriodMoreThanOneDrawAheadIsRefused) {
@@ -377,7 +408,7 @@ TEST_F(K3drawdFeedTest, AnImportAndPostsAtTheSameTimeAreAllKept) {
     const std::string file = writeImport(lines);
     std::vector<int> statuses;
     std::thread poster([&] {
-        httplib::Client http(m_service->url());
+        httplib::Client http(m_service->adminUrl());
         for (size_t i = 200; i < periods.size(); ++i) {
             const auto reply = http.Post("/admin/draw", {{"Authorization", std::string("Bearer ") + kToken}},
                                          "period=" + periods[i] + "&numbers=" + numbersOf(i), kForm);

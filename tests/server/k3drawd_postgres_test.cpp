@@ -156,14 +156,15 @@ TEST_F(K3drawdPostgresTest, ImportedAndAddedDrawsReachTheFedService) {
 }
 
 TEST_F(K3drawdPostgresTest, ADrawPostedToOneServiceIsServedByTheOtherWithinASecond) {
-    std::ofstream(m_dir.file("token")) << "post-token\n";
+    const std::string token = "post-token-of-at-least-thirty-two-chars";
+    std::ofstream(m_dir.file("token")) << token << "\n";
     startService({"--source", "feed", "--admin-token-file", m_dir.file("token")});
     const DrawdProcess other({"--source", "feed", "--db", m_database.url()});
     ASSERT_TRUE(other.isRunning()) << other.error();
     const std::string period = recentPeriods()[2];
 
-    httplib::Client http(m_service->url());
-    const auto posted = http.Post("/admin/draw", {{"Authorization", "Bearer post-token"}},
+    httplib::Client http(m_service->adminUrl());
+    const auto posted = http.Post("/admin/draw", {{"Authorization", "Bearer " + token}},
                                   "period=" + period + "&numbers=4,1,1", "application/x-www-form-urlencoded");
     ASSERT_TRUE(posted);
     ASSERT_EQ(posted->status, 200) << posted->body;

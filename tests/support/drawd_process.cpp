@@ -2,6 +2,7 @@
 
 #include "tests/support/child_process.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -13,13 +14,16 @@ constexpr std::string_view kLoopbackUrl = "http://127.0.0.1:";
 // k3drawd's first line: "k3drawd listening on http://127.0.0.1:PORT/ (newest period ...)".
 constexpr std::string_view kListening = "listening on http://127.0.0.1:";
 
-// The port named in the listening line once the line has come up to the slash after the port.
-std::optional<int> reportedPort(const std::string& output) {
-    const std::size_t start = output.find(kListening);
+// With an admin token its second line: "k3drawd admin endpoints on http://127.0.0.1:PORT/admin/".
+constexpr std::string_view kAdminListening = "admin endpoints on http://127.0.0.1:";
+
+// The port named after marker once the line has come up to the slash after the port.
+std::optional<int> reportedPort(const std::string& output, std::string_view marker = kListening) {
+    const std::size_t start = output.find(marker);
     if (start == std::string::npos) {
         return std::nullopt;
     }
-    const std::size_t digits = start + kListening.size();
+    const std::size_t digits = start + marker.size();
     const std::size_t slash = output.find('/', digits);
     if (slash == std::string::npos || slash == digits) {
         return std::nullopt;
@@ -42,8 +46,17 @@ std::string DrawdProcess::url() const {
 
 std::string DrawdProcess::initUrl() const { return m_port > 0 ? url() + "/" : std::string(); }
 
+std::string DrawdProcess::adminUrl() const {
+    return m_adminPort > 0 ? std::string(kLoopbackUrl) + std::to_string(m_adminPort) : std::string();
+}
+
 bool DrawdProcess::start() {
     std::vector<std::string> command{"--listen", "127.0.0.1:" + std::to_string(m_port), "--quiet"};
+    const bool hasAdmin =
+        std::find(m_arguments.begin(), m_arguments.end(), "--admin-token-file") != m_arguments.end();
+    if (hasAdmin) {
+        command.insert(command.end(), {"--admin-listen", "127.0.0.1:0"});
+    }
     command.insert(command.end(), m_arguments.begin(), m_arguments.end());
     ProgramStart start;
     if (!m_timeZone.empty()) {
@@ -51,12 +64,16 @@ bool DrawdProcess::start() {
     }
     m_process = std::make_unique<ChildProcess>(K3_DRAWD_PATH, command, start);
     const std::string& output = m_process->output();
-    if (!m_process->readUntil([&output] { return reportedPort(output).has_value(); })) {
+    const auto reported = [&output, hasAdmin] {
+        return reportedPort(output).has_value() && (!hasAdmin || reportedPort(output, kAdminListening).has_value());
+    };
+    if (!m_process->readUntil(reported)) {
         m_error = "k3drawd did not report its address: " + output + m_process->errors();
         stop(SIGKILL);
         return false;
     }
     m_port = *reportedPort(output);
+    m_adminPort = hasAdmin ? *reportedPort(output, kAdminListening) : 0;
     m_error.clear();
     return true;
 }

@@ -36,6 +36,9 @@ public:
     std::string url() const;
     // "http://127.0.0.1:PORT/", its init endpoint; empty when it never came up.
     std::string initUrl() const;
+    // With --admin-token-file among the arguments the admin endpoints listen on a free loopback
+    // port of their own: "http://127.0.0.1:PORT"; empty otherwise.
+    std::string adminUrl() const;
 
     // Sends the signal (SIGTERM unless told) and waits: the exit status, -1 when it did not exit
     // normally or was not running.
@@ -50,6 +53,7 @@ private:
     std::vector<std::string> m_arguments;
     std::string m_timeZone;
     int m_port = 0;
+    int m_adminPort = 0;
     std::unique_ptr<ChildProcess> m_process;  // while it runs
     std::string m_error;
 };
