@@ -36,7 +36,7 @@ public:
             std::make_unique<DrawFeed>(m_scratch.store(), m_schedule, m_random, m_clock, DrawOrigin::Feed);
         fuzz::require(m_feed->start(error), "the feed starts");
         m_intake = std::make_unique<DrawIntake>(m_scratch.store(), m_schedule, m_clock);
-        m_endpoint = std::make_unique<AdminEndpoint>(*m_feed, *m_intake, m_clock, kToken);
+        m_endpoint = std::make_unique<AdminEndpoint>(*m_feed, *m_intake, kToken);
     }
 
     AdminEndpoint& endpoint() { return *m_endpoint; }
@@ -45,7 +45,7 @@ private:
     fuzz::ScratchStore m_scratch;
     FakeClock m_clock{0, 0, 1765339500, 8 * 3600};
     SystemRandom m_random;
-    DrawSchedule m_schedule{m_clock, 0};
+    DrawSchedule m_schedule{0};
     std::unique_ptr<DrawFeed> m_feed;
     std::unique_ptr<DrawIntake> m_intake;
     std::unique_ptr<AdminEndpoint> m_endpoint;

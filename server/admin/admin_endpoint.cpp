@@ -2,14 +2,13 @@
 // the paths, methods or draws.
 #include "server/admin/admin_endpoint.h"
 
-#include "platform/clock.h"
 #include "server/admin/admin_fields.h"
 #include "server/admin/admin_token.h"
 #include "server/feed/draw_feed.h"
 #include "server/feed/draw_intake.h"
 #include "draws/draw_period.h"
+#include "draws/draw_time.h"
 #include "server/protocol/json_text.h"
-#include "server/feed/local_time.h"
 
 #include <nlohmann/json.hpp>
 
@@ -124,9 +123,9 @@ std::string_view resultName(PutKind kind) {
 
 }  // namespace
 
-AdminEndpoint::AdminEndpoint(DrawFeed& feed, DrawIntake& intake, Clock& clock, std::string token,
+AdminEndpoint::AdminEndpoint(DrawFeed& feed, DrawIntake& intake, std::string token,
                              std::function<void(const std::string&)> note)
-    : m_feed(feed), m_intake(intake), m_clock(clock), m_token(std::move(token)), m_note(std::move(note)) {}
+    : m_feed(feed), m_intake(intake), m_token(std::move(token)), m_note(std::move(note)) {}
 
 HttpReply AdminEndpoint::tooLarge() {
     return errorReply(413, "the body is larger than " + std::to_string(kMaxBody) + " bytes");
@@ -222,7 +221,7 @@ HttpReply AdminEndpoint::listDraws(std::string_view query) {
         for (const CorrectionRecord& c : m_feed.store().corrections(draw.record.period)) {
             corrections.push_back({{"old", c.oldNumbers},
                                    {"new", c.newNumbers},
-                                   {"at", formatWallTime(utcToWall(m_clock, c.at))},
+                                   {"at", formatBeijingTime(c.at)},
                                    {"way", c.way}});
         }
         draws.push_back({{"period", draw.record.period},

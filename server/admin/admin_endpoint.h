@@ -12,7 +12,6 @@
 
 namespace k3 {
 
-class Clock;
 class DrawFeed;
 class DrawIntake;
 
@@ -25,7 +24,7 @@ public:
     static constexpr std::string_view kPathPrefix = "/admin/";
 
     // note receives one line for each stored draw (never the token).
-    AdminEndpoint(DrawFeed& feed, DrawIntake& intake, Clock& clock, std::string token,
+    AdminEndpoint(DrawFeed& feed, DrawIntake& intake, std::string token,
                   std::function<void(const std::string&)> note = {});
 
     HttpReply answer(const HttpRequest& request);
@@ -38,7 +37,6 @@ private:
 
     DrawFeed& m_feed;
     DrawIntake& m_intake;
-    Clock& m_clock;
     const std::string m_token;
     std::function<void(const std::string&)> m_note;
 };

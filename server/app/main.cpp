@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     }
     k3::SystemClock clock;
     k3::SystemRandom random;
-    const k3::DrawSchedule schedule(clock, options.intervalSeconds);
+    const k3::DrawSchedule schedule(options.intervalSeconds);
     const std::unique_ptr<k3::DrawWatch> watch = k3::openDrawWatch(options.databasePath, error);
     if (!watch) {
         return fail(error);
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     k3::DrawIntake intake(*store, schedule, clock);
     std::optional<k3::AdminEndpoint> admin;
     if (adminToken) {
-        admin.emplace(feed, intake, clock, *adminToken, [&options](const std::string& note) {
+        admin.emplace(feed, intake, *adminToken, [&options](const std::string& note) {
             if (!options.quiet) {
                 std::cerr << "k3drawd: " << note << "\n";
             }

@@ -60,7 +60,7 @@ protected:
         m_feed->start(error);
         m_intake = std::make_unique<DrawIntake>(*m_store, m_schedule, m_clock);
         m_endpoint =
-            std::make_unique<AdminEndpoint>(*m_feed, *m_intake, m_clock, kToken,
+            std::make_unique<AdminEndpoint>(*m_feed, *m_intake, kToken,
                                             [this](const std::string& note) { m_notes.push_back(note); });
     }
 
@@ -75,7 +75,7 @@ protected:
 
     test::TempDir m_dir;
     FakeClock m_clock{0, 0, localOf("2026-12-10 12:05:00"), kChinaOffset};
-    DrawSchedule m_schedule{m_clock, 0};
+    DrawSchedule m_schedule{0};
     SystemRandom m_random;
     std::unique_ptr<DrawStore> m_store;
     std::unique_ptr<DrawFeed> m_feed;
