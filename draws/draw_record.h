@@ -10,7 +10,7 @@ namespace k3 {
 struct DrawRecord {
     std::string extra;     // carried and copied, never interpreted
     std::string period;    // two records are the same draw when their periods are equal
-    std::string drawTime;  // local "YYYY-MM-DD HH:MM:SS"
+    std::string drawTime;  // Beijing time "YYYY-MM-DD HH:MM:SS"
     std::string numbers;   // "1,3,5"
     int32_t seed = 0;
 

@@ -72,7 +72,7 @@ bool DrawSource::fetchLatestDraw(DrawStatus& out) {
     }
     m_held = out;
     // A scheduled time that is no date leaves the draw due: an attempt every six seconds.
-    m_nextDrawTime = m_clock.localToSeconds(normalDrawTime(m_held.next.drawTime)).value_or(0);
+    m_nextDrawTime = drawTimeToSeconds(m_held.next.drawTime).value_or(0);
     return true;
 }
 

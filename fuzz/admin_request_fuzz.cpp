@@ -46,7 +46,7 @@ private:
     fuzz::ScratchStore m_scratch;
     FakeClock m_clock{0, 0, 1765339500, 8 * 3600};
     SystemRandom m_random;
-    DrawSchedule m_schedule{m_clock, 0};
+    DrawSchedule m_schedule{0};
     std::unique_ptr<DrawFeed> m_feed;
     std::unique_ptr<DrawIntake> m_intake;
     std::unique_ptr<AdminEndpoint> m_endpoint;

@@ -54,7 +54,7 @@ private:
     fuzz::ScratchStore m_scratch;
     FakeClock m_clock{0, 0, 1765339500, 8 * 3600};
     CountingRandom m_random;
-    DrawSchedule m_schedule{m_clock, 0};
+    DrawSchedule m_schedule{0};
     std::unique_ptr<DrawFeed> m_feed;
     CallFunctions m_functions;
 };

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 
 namespace k3 {
@@ -60,6 +62,20 @@ std::optional<int64_t> parseDateTimeAsUtc(std::string_view dateTime) {
     return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
+std::string formatDateTimeAsUtc(int64_t seconds) {
+    using namespace std::chrono;
+    const sys_seconds instant{std::chrono::seconds(seconds)};
+    const sys_days day = floor<days>(instant);
+    const year_month_day date{day};
+    const hh_mm_ss time{instant - day};
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()),
+                  static_cast<long>(time.seconds().count()));
+    return text;
+}
+
 uint32_t SystemClock::millisecondsSinceStart() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -68,16 +84,6 @@ uint32_t SystemClock::millisecondsSinceStart() {
 }
 
 int64_t SystemClock::nowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
-
-std::optional<int64_t> SystemClock::localToSeconds(std::string_view localDateTime) {
-    const auto asUtc = parseDateTimeAsUtc(localDateTime);
-    if (!asUtc) return std::nullopt;
-    const auto wall = static_cast<time_t>(*asUtc);
-    tm fields{};
-    gmtime_r(&wall, &fields);
-    fields.tm_isdst = -1;  // let the zone rules decide
-    return static_cast<int64_t>(mktime(&fields));
-}
 
 int64_t SystemClock::secondsSinceBase() {
     const time_t now = std::time(nullptr);
@@ -97,12 +103,6 @@ uint32_t FakeClock::millisecondsSinceStart() {
 }
 
 int64_t FakeClock::nowSeconds() { return m_now; }
-
-std::optional<int64_t> FakeClock::localToSeconds(std::string_view localDateTime) {
-    const auto asUtc = parseDateTimeAsUtc(localDateTime);
-    if (!asUtc) return std::nullopt;
-    return *asUtc - m_utcOffset;
-}
 
 int64_t FakeClock::secondsSinceBase() { return m_now + m_utcOffset - kBaseOffset; }
 

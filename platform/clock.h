@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace k3 {
@@ -15,11 +16,9 @@ public:
     virtual uint32_t millisecondsSinceStart() = 0;
     // Whole seconds since 1970-01-01 00:00:00 UTC.
     virtual int64_t nowSeconds() = 0;
-    // "YYYY-MM-DD HH:MM:SS" read as local time, as seconds since 1970-01-01 UTC;
-    // nullopt when the text is not such a date-time.
-    virtual std::optional<int64_t> localToSeconds(std::string_view localDateTime) = 0;
     // Whole seconds from local 1970-01-01 08:00:00 to the current local date-time
-    // (equals Unix time on a clock that runs on UTC+8).
+    // (equals Unix time on a clock that runs on UTC+8). Only the handshake's number uses the
+    // machine's zone; draw times are on Beijing time (draws/draw_time.h) wherever it runs.
     virtual int64_t secondsSinceBase() = 0;
 };
 
@@ -28,12 +27,11 @@ class SystemClock final : public Clock {
 public:
     uint32_t millisecondsSinceStart() override;
     int64_t nowSeconds() override;
-    std::optional<int64_t> localToSeconds(std::string_view localDateTime) override;
     int64_t secondsSinceBase() override;
 };
 
 // A clock for tests and replays: the tick count starts at a given value and advances by a
-// fixed step after every read; wall time is set by hand; local time is UTC + a fixed offset.
+// fixed step after every read; wall time is set by hand; the local zone is UTC + a fixed offset.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(uint32_t firstTick = 0, uint32_t tickStep = 0, int64_t now = 0,
@@ -41,7 +39,6 @@ public:
 
     uint32_t millisecondsSinceStart() override;
     int64_t nowSeconds() override;
-    std::optional<int64_t> localToSeconds(std::string_view localDateTime) override;
     int64_t secondsSinceBase() override;
 
     void setTick(uint32_t tick) { m_tick = tick; }
@@ -59,7 +56,9 @@ private:
 };
 
 // Parses "YYYY-MM-DD HH:MM:SS" as a calendar date-time and gives its seconds as if it were UTC;
-// nullopt for anything else. Shared by the clocks and by the draw service.
+// nullopt for anything else. The calendar under every zone's wall time.
 std::optional<int64_t> parseDateTimeAsUtc(std::string_view dateTime);
+// The other way: "YYYY-MM-DD HH:MM:SS" of seconds counted from 1970-01-01 00:00:00 on a wall clock.
+std::string formatDateTimeAsUtc(int64_t seconds);
 
 }  // namespace k3

@@ -41,7 +41,7 @@ public:
 private:
     SystemClock m_clock;
     SystemRandom m_random;
-    DrawSchedule m_schedule{m_clock, 0};
+    DrawSchedule m_schedule{0};
     test::TempDir m_dir;
     std::unique_ptr<DrawStore> m_store;
     std::unique_ptr<DrawFeed> m_feed;

@@ -9,8 +9,8 @@
 #include "server/feed/draw_feed.h"
 #include "server/feed/draw_intake.h"
 #include "draws/draw_period.h"
+#include "draws/draw_time.h"
 #include "server/protocol/json_text.h"
-#include "server/feed/local_time.h"
 
 #include <nlohmann/json.hpp>
 
@@ -243,7 +243,7 @@ HttpReply AdminEndpoint::listDraws(std::string_view query) {
         for (const CorrectionRecord& c : m_store.corrections(draw.record.period)) {
             corrections.push_back({{"old", c.oldNumbers},
                                    {"new", c.newNumbers},
-                                   {"at", formatWallTime(utcToWall(m_clock, c.at))},
+                                   {"at", formatBeijingTime(c.at)},
                                    {"way", c.way},
                                    {"address", c.address}});
         }

@@ -44,7 +44,7 @@ private:
     DrawStore& m_store;
     DrawFeed& m_feed;
     DrawIntake& m_intake;
-    Clock& m_clock;
+    Clock& m_clock;  // for the guesses of each minute
     const std::string m_token;
     const size_t m_maxBody;
     TokenGuesses m_guesses;

@@ -32,7 +32,7 @@ const CLI::Validator kNotEmpty([](const std::string& v) { return v.empty() ? "em
 // The store of the command line's database and the intake that writes to it.
 struct Desk {
     Desk(std::unique_ptr<DrawStore> opened, Clock& clock)
-        : store(std::move(opened)), schedule(clock, 0), intake(*store, schedule, clock) {}
+        : store(std::move(opened)), schedule(0), intake(*store, schedule, clock) {}
 
     std::unique_ptr<DrawStore> store;
     DrawSchedule schedule;
@@ -152,7 +152,7 @@ int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std:
     } else {
         app.add_option("PERIOD", line.period, "YYYYMMDD and the draw of the day 001 to 082")->required();
         app.add_option("NUMBERS", line.numbers, "three dice N,N,N")->required();
-        app.add_option("--time", line.time, "local time of the draw (default: the timetable's)")
+        app.add_option("--time", line.time, "Beijing time of the draw (default: the timetable's)")
             ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
     }
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());

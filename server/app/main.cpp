@@ -138,7 +138,7 @@ int serve(const k3::ServerOptions& options) {
     }
     k3::SystemClock clock;
     k3::SystemRandom random;
-    const k3::DrawSchedule schedule(clock, options.intervalSeconds);
+    const k3::DrawSchedule schedule(options.intervalSeconds);
     const bool writes = service.watch->holdsWriterRole();
     k3::DrawFeed feed(*service.store, schedule, random, clock, options.source);
     std::string error;

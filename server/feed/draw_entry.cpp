@@ -5,8 +5,8 @@
 #include "platform/text.h"
 #include "server/feed/draw_feed.h"
 #include "draws/draw_period.h"
+#include "draws/draw_time.h"
 #include "server/feed/draw_schedule.h"
-#include "server/feed/local_time.h"
 
 #include <algorithm>
 #include <array>
@@ -58,17 +58,16 @@ std::optional<std::string> readNumbers(std::string_view text, std::string& error
     return std::string{sorted[0], ',', sorted[1], ',', sorted[2]};
 }
 
-// The draw's local time text and its UTC seconds.
+// The draw's Beijing time text and its UTC seconds.
 std::optional<std::pair<std::string, int64_t>> readTime(std::string_view text, const DrawPeriod& period,
-                                                        const DrawSchedule& schedule, Clock& clock,
-                                                        std::string& error) {
+                                                        const DrawSchedule& schedule, std::string& error) {
     if (text.empty()) {
         const int64_t at = schedule.timetableTime(period);
-        return std::pair{formatWallTime(utcToWall(clock, at)), at};
+        return std::pair{formatBeijingTime(at), at};
     }
-    const std::optional<int64_t> at = clock.localToSeconds(text);
+    const std::optional<int64_t> at = parseBeijingTime(text);
     if (!at) {
-        error = fieldError("time", text, "must be a local date and time YYYY-MM-DD HH:MM:SS");
+        error = fieldError("time", text, "must be a Beijing date and time YYYY-MM-DD HH:MM:SS");
         return std::nullopt;
     }
     return std::pair{std::string(text), *at};
@@ -109,7 +108,7 @@ CheckedEntry checkDrawEntry(const DrawEntry& entry, const DrawSchedule& schedule
     if (!numbers) {
         return {std::nullopt, error};
     }
-    const auto time = readTime(entry.drawTime, *period, schedule, clock, error);
+    const auto time = readTime(entry.drawTime, *period, schedule, error);
     if (!time) {
         return {std::nullopt, error};
     }

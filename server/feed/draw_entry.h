@@ -18,7 +18,7 @@ class DrawSchedule;
 struct DrawEntry {
     std::string period;    // YYYYMMDD and the draw of the day, 001 to 082
     std::string numbers;   // three dice 1 to 6 joined by ",", in any order
-    std::string drawTime;  // local "YYYY-MM-DD HH:MM:SS"; empty: the timetable's time
+    std::string drawTime;  // Beijing time "YYYY-MM-DD HH:MM:SS"; empty: the timetable's time
     std::string extra;     // empty: 吉林快三
     std::string seed;      // empty or 0: seedOfPeriod
 };

@@ -1,8 +1,8 @@
 // Draws are made in batches (a restart may owe many) and stored before they become visible.
 #include "server/feed/draw_feed.h"
 
+#include "draws/draw_time.h"
 #include "platform/clock.h"
-#include "server/feed/local_time.h"
 #include "server/feed/random_source.h"
 
 #include <vector>
@@ -123,7 +123,7 @@ StoredDraw DrawFeed::makeDraw(const DrawPeriod& period, int64_t at) {
     StoredDraw draw;
     draw.record.extra = kDrawExtra;
     draw.record.period = periodText(period);
-    draw.record.drawTime = formatWallTime(utcToWall(m_clock, at));
+    draw.record.drawTime = formatBeijingTime(at);
     draw.record.numbers = rollDice(m_random);
     draw.record.seed = makeSeed(m_random);
     draw.drawnAt = at;
@@ -140,7 +140,7 @@ void DrawFeed::holdLatest(const StoredDraw& latest, const DrawPeriod& period) {
 
 DrawRecord DrawFeed::comingDraw(const ScheduledDraw& next) const {
     return DrawRecord{std::string(kDrawExtra), periodText(next.period),
-                      formatWallTime(utcToWall(m_clock, next.at)), "", 0};
+                      formatBeijingTime(next.at), "", 0};
 }
 
 }  // namespace k3

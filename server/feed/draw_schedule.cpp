@@ -1,9 +1,10 @@
-// The timetable works on local wall-clock seconds and converts at its edges.
+// The timetable works on Beijing wall-clock seconds and converts at its edges.
 #include "server/feed/draw_schedule.h"
 
-#include "server/feed/local_time.h"
+#include "draws/draw_time.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace k3 {
 namespace {
@@ -18,8 +19,7 @@ int64_t wallDayStart(const std::chrono::year_month_day& day) {
 
 }  // namespace
 
-DrawSchedule::DrawSchedule(Clock& clock, int64_t intervalSeconds)
-    : m_clock(clock), m_interval(intervalSeconds) {}
+DrawSchedule::DrawSchedule(int64_t intervalSeconds) : m_interval(intervalSeconds) {}
 
 ScheduledDraw DrawSchedule::following(const DrawPeriod& last, int64_t lastAt) const {
     const DrawPeriod period = nextPeriod(last);
@@ -42,16 +42,11 @@ std::vector<ScheduledDraw> DrawSchedule::recentDraws(int64_t now, int count) con
 }
 
 int64_t DrawSchedule::timetableTime(const DrawPeriod& period) const {
-    const int64_t wall = wallDayStart(period.day) + kFirstDrawOfDay + (period.number - 1) * kTimetableSpacing;
-    if (const std::optional<int64_t> utc = wallToUtc(m_clock, wall)) {
-        return *utc;
-    }
-    // A wall time skipped by a zone change: take the offset of the instant nearby.
-    return wall - (utcToWall(m_clock, wall) - wall);
+    return beijingToUtc(wallDayStart(period.day) + kFirstDrawOfDay + (period.number - 1) * kTimetableSpacing);
 }
 
 DrawPeriod DrawSchedule::latestTimetablePeriod(int64_t now) const {
-    const int64_t wall = utcToWall(m_clock, now);
+    const int64_t wall = utcToBeijing(now);
     const int64_t dayStart = wall - ((wall % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
     const std::chrono::year_month_day day{
         std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds(dayStart)})};

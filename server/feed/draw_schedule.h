@@ -1,4 +1,4 @@
-// When draws happen: the daily timetable (82 draws from 08:30 local time, ten minutes apart) or,
+// When draws happen: the daily timetable (82 draws from 08:30 Beijing time, ten minutes apart) or,
 // for demonstrations, one draw every few seconds with the period numbers running on.
 #pragma once
 
@@ -9,8 +9,6 @@
 
 namespace k3 {
 
-class Clock;
-
 struct ScheduledDraw {
     DrawPeriod period;
     int64_t at = 0;  // UTC seconds
@@ -19,7 +17,7 @@ struct ScheduledDraw {
 class DrawSchedule {
 public:
     // intervalSeconds 0 follows the daily timetable.
-    DrawSchedule(Clock& clock, int64_t intervalSeconds);
+    explicit DrawSchedule(int64_t intervalSeconds);
 
     // The draw after the one of period last made at lastAt.
     ScheduledDraw following(const DrawPeriod& last, int64_t lastAt) const;
@@ -35,7 +33,6 @@ public:
     DrawPeriod latestTimetablePeriod(int64_t now) const;
 
 private:
-    Clock& m_clock;
     int64_t m_interval;
 };
 

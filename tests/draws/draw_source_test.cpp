@@ -11,7 +11,7 @@ namespace {
 
 using test::ScriptedDrawService;
 
-// 2026-12-10 12:00:00 in the draw's local time (UTC+8).
+// 2026-12-10 12:00:00 on Beijing time (UTC+8), the draws' time.
 const int64_t kNoon = *parseDateTimeAsUtc("2026-12-10 12:00:00") - 8 * 3600;
 
 std::vector<std::string> newestFields(const std::string& period, const std::string& numbers,

@@ -46,14 +46,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawTimeCase{"２０２６-12-10 08:30:00", "２０２６-12-10 08:30:00"}));
 
 TEST(DrawTimeMomentTest, EveryReadableShapeGivesTheSameMoment) {
-    FakeClock clock;
-    const std::optional<int64_t> expected = clock.localToSeconds("2026-12-10 08:30:00");
+    const std::optional<int64_t> expected = parseBeijingTime("2026-12-10 08:30:00");
     ASSERT_TRUE(expected.has_value());
     for (const char* text :
          {"2026/12/10 08:30:00", "2026-12-10T08:30:00", "2026-12-10 08:30", "2026-12-10 08:30:00\n"}) {
-        EXPECT_EQ(clock.localToSeconds(normalDrawTime(text)), expected) << text;
+        EXPECT_EQ(parseBeijingTime(normalDrawTime(text)), expected) << text;
+        EXPECT_EQ(drawTimeToSeconds(text), expected) << text;
     }
-    EXPECT_FALSE(clock.localToSeconds(normalDrawTime("2026/02/30 08:30")).has_value());
+    EXPECT_FALSE(parseBeijingTime(normalDrawTime("2026/02/30 08:30")).has_value());
+    EXPECT_FALSE(drawTimeToSeconds("2026/02/30 08:30").has_value());
+    EXPECT_FALSE(drawTimeToSeconds("bad").has_value());
+}
+
+// Beijing wall times and the UTC instants they name, across days, months and years.
+TEST(BeijingTimeTest, IsUtcPlusEightBothWays) {
+    const struct {
+        const char* beijing;
+        int64_t utc;
+    } cases[] = {
+        {"1970-01-01 08:00:00", 0},
+        {"1970-01-01 00:00:00", -8 * 3600},
+        {"2026-12-10 08:30:00", 1796891400 - 8 * 3600},
+        {"2026-12-11 04:00:00", *parseDateTimeAsUtc("2026-12-10 20:00:00")},
+        {"2027-01-01 07:59:59", *parseDateTimeAsUtc("2026-12-31 23:59:59")},
+        {"2026-03-08 15:00:00", *parseDateTimeAsUtc("2026-03-08 07:00:00")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseBeijingTime(c.beijing), c.utc) << c.beijing;
+        EXPECT_EQ(formatBeijingTime(c.utc), c.beijing) << c.utc;
+        EXPECT_EQ(beijingToUtc(utcToBeijing(c.utc)), c.utc) << c.utc;
+    }
+    EXPECT_FALSE(parseBeijingTime("bad").has_value());
+    EXPECT_FALSE(parseBeijingTime("2026-12-10T08:30:00").has_value());
 }
 
 }  // namespace

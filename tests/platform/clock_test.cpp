@@ -21,6 +21,22 @@ TEST(ParseDateTimeTest, RejectsAnythingElse) {
     }
 }
 
+TEST(FormatDateTimeTest, WritesTheCalendarParseReads) {
+    const struct {
+        int64_t seconds;
+        const char* text;
+    } cases[] = {
+        {0, "1970-01-01 00:00:00"},
+        {1796891400, "2026-12-10 08:30:00"},
+        {1709251199, "2024-02-29 23:59:59"},
+        {-1, "1969-12-31 23:59:59"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatDateTimeAsUtc(c.seconds), c.text) << c.seconds;
+        EXPECT_EQ(parseDateTimeAsUtc(c.text), c.seconds) << c.text;
+    }
+}
+
 TEST(FakeClockTest, TicksAdvanceByStepAndWrap) {
     FakeClock clock(0xFFFFFFF0u, 0x20);
     EXPECT_EQ(clock.millisecondsSinceStart(), 0xFFFFFFF0u);
@@ -31,7 +47,6 @@ TEST(FakeClockTest, TicksAdvanceByStepAndWrap) {
 TEST(FakeClockTest, LocalTimesUseItsOffset) {
     FakeClock clock(0, 0, 1494000000);
     EXPECT_EQ(clock.secondsSinceBase(), 1494000000);  // a UTC+8 clock: equals Unix time
-    EXPECT_EQ(clock.localToSeconds("1970-01-01 08:00:00"), 0);
     FakeClock utc(0, 0, 1000, 0);
     EXPECT_EQ(utc.secondsSinceBase(), 1000 - 8 * 3600);
 }
@@ -40,8 +55,6 @@ TEST(SystemClockTest, FollowsTheTimeZone) {
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
     SystemClock clock;
-    EXPECT_EQ(clock.localToSeconds("2026-12-10 08:30:00"), 1796891400 - 8 * 3600);
-    EXPECT_FALSE(clock.localToSeconds("bad").has_value());
     const int64_t base = clock.secondsSinceBase();
     const int64_t now = clock.nowSeconds();
     EXPECT_LE(std::llabs(base - now), 2);

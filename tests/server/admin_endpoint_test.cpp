@@ -76,7 +76,7 @@ protected:
 
     test::TempDir m_dir;
     FakeClock m_clock{0, 0, localOf("2026-12-10 12:05:00"), kChinaOffset};
-    DrawSchedule m_schedule{m_clock, 0};
+    DrawSchedule m_schedule{0};
     SystemRandom m_random;
     std::unique_ptr<DrawStore> m_store;
     std::unique_ptr<DrawFeed> m_feed;

@@ -30,7 +30,7 @@ protected:
     struct Service {
         Service(const std::string& path, Clock& clock, int64_t interval,
                 DrawOrigin origin = DrawOrigin::Random, DrawRole role = DrawRole::Writer)
-            : schedule(clock, interval) {
+            : schedule(interval) {
             std::string error;
             store = openDrawStore(path, error);
             feed = std::make_unique<DrawFeed>(*store, schedule, random, clock, origin);

@@ -25,7 +25,7 @@ protected:
     CheckedEntry check(const DrawEntry& entry) { return checkDrawEntry(entry, m_schedule, m_clock); }
 
     FakeClock m_clock{0, 0, localOf("2026-12-10 12:05:00"), kChinaOffset};
-    DrawSchedule m_schedule{m_clock, 0};
+    DrawSchedule m_schedule{0};
 };
 
 TEST_F(DrawEntryTest, DefaultsFillTheEmptyFields) {
@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
             "Tomorrow", entry("20261211001", "1,2,3"),
             R"(period "20261211001": more than one draw ahead of the timetable, whose next draw is 20261210023)"},
         BadEntry{"BadTime", entry("20261210020", "1,2,3", "2026-12-10 25:00:00"),
-                 R"(time "2026-12-10 25:00:00": must be a local date and time YYYY-MM-DD HH:MM:SS)"},
+                 R"(time "2026-12-10 25:00:00": must be a Beijing date and time YYYY-MM-DD HH:MM:SS)"},
         BadEntry{"DateOnly", entry("20261210020", "1,2,3", "2026-12-10"),
-                 R"(time "2026-12-10": must be a local date and time YYYY-MM-DD HH:MM:SS)"},
+                 R"(time "2026-12-10": must be a Beijing date and time YYYY-MM-DD HH:MM:SS)"},
         BadEntry{"SeedWord", entry("20261210020", "1,2,3", "", "", "abc"),
                  R"(seed "abc": must be a whole number from 0 to 2147483647)"},
         BadEntry{"SeedTooLarge", entry("20261210020", "1,2,3", "", "", "2147483648"),

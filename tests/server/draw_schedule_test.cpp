@@ -1,7 +1,6 @@
 #include "server/feed/draw_schedule.h"
 
 #include "platform/clock.h"
-#include "server/feed/local_time.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +10,18 @@ namespace {
 constexpr int64_t kChinaOffset = 8 * 3600;
 
 int64_t utcOf(std::string_view dateTime) { return *parseDateTimeAsUtc(dateTime); }
-// A local time of the fake clock's zone (UTC+8) as UTC seconds.
+// A Beijing time (UTC+8) as UTC seconds.
 int64_t localOf(std::string_view dateTime) { return utcOf(dateTime) - kChinaOffset; }
 
-TEST(LocalTimeTest, WallTimesFollowTheClocksZone) {
-    FakeClock clock(0, 0, 0, kChinaOffset);
-    EXPECT_EQ(formatWallTime(0), "1970-01-01 00:00:00");
-    EXPECT_EQ(formatWallTime(utcOf("2026-12-10 23:59:59")), "2026-12-10 23:59:59");
-    EXPECT_EQ(formatWallTime(utcToWall(clock, utcOf("2026-12-10 20:00:00"))), "2026-12-11 04:00:00");
-    EXPECT_EQ(wallToUtc(clock, utcOf("2026-12-11 04:00:00")), utcOf("2026-12-10 20:00:00"));
-}
-
 TEST(DrawScheduleTest, TimetableDrawsEveryTenMinutesFromHalfPastEight) {
-    FakeClock clock(0, 0, 0, kChinaOffset);
-    const DrawSchedule schedule(clock, 0);
+    const DrawSchedule schedule(0);
     EXPECT_EQ(schedule.timetableTime(*parsePeriod("20261210001")), localOf("2026-12-10 08:30:00"));
     EXPECT_EQ(schedule.timetableTime(*parsePeriod("20261210045")), localOf("2026-12-10 15:50:00"));
     EXPECT_EQ(schedule.timetableTime(*parsePeriod("20261210082")), localOf("2026-12-10 22:00:00"));
 }
 
 TEST(DrawScheduleTest, LatestTimetablePeriodAtTheDaysEdges) {
-    FakeClock clock(0, 0, 0, kChinaOffset);
-    const DrawSchedule schedule(clock, 0);
+    const DrawSchedule schedule(0);
     const struct {
         const char* localTime;
         const char* period;
@@ -48,8 +37,7 @@ TEST(DrawScheduleTest, LatestTimetablePeriodAtTheDaysEdges) {
 }
 
 TEST(DrawScheduleTest, FollowingDrawOnTheTimetableCrossesMidnight) {
-    FakeClock clock(0, 0, 0, kChinaOffset);
-    const DrawSchedule schedule(clock, 0);
+    const DrawSchedule schedule(0);
     const ScheduledDraw next =
         schedule.following(*parsePeriod("20261210082"), localOf("2026-12-10 22:00:00"));
     EXPECT_EQ(periodText(next.period), "20261211001");
@@ -58,8 +46,7 @@ TEST(DrawScheduleTest, FollowingDrawOnTheTimetableCrossesMidnight) {
 }
 
 TEST(DrawScheduleTest, RecentTimetableDrawsAreContiguousUpToNow) {
-    FakeClock clock(0, 0, 0, kChinaOffset);
-    const DrawSchedule schedule(clock, 0);
+    const DrawSchedule schedule(0);
     const int64_t now = localOf("2026-12-10 12:05:00");
     const std::vector<ScheduledDraw> draws = schedule.recentDraws(now, 120);
     ASSERT_EQ(draws.size(), 120u);
@@ -73,8 +60,7 @@ TEST(DrawScheduleTest, RecentTimetableDrawsAreContiguousUpToNow) {
 }
 
 TEST(DrawScheduleTest, IntervalModeDrawsEveryIntervalAndNumbersOn) {
-    FakeClock clock(0, 0, 0, kChinaOffset);
-    const DrawSchedule schedule(clock, 5);
+    const DrawSchedule schedule(5);
     const int64_t lastAt = localOf("2026-12-10 23:00:00");
     const ScheduledDraw next = schedule.following(*parsePeriod("20261210082"), lastAt);
     EXPECT_EQ(periodText(next.period), "20261211001");
@@ -88,8 +74,7 @@ TEST(DrawScheduleTest, IntervalModeDrawsEveryIntervalAndNumbersOn) {
 }
 
 TEST(DrawScheduleTest, IntervalModeStampsADrawLateByAWholeIntervalWithNow) {
-    FakeClock clock(0, 0, 0, kChinaOffset);
-    const DrawSchedule schedule(clock, 5);
+    const DrawSchedule schedule(5);
     const struct {
         int64_t late;
         int64_t stampedLate;

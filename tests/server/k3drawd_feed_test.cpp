@@ -3,6 +3,7 @@
 #include "draws/draw_record.h"
 #include "platform/clock.h"
 #include "draws/draw_period.h"
+#include "draws/draw_time.h"
 #include "server/feed/draw_schedule.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"
@@ -34,7 +35,7 @@ constexpr const char* kForm = "application/x-www-form-urlencoded";
 // test's own time zone, so they see the same timetable.
 std::vector<std::string> recentPeriods(int count) {
     SystemClock clock;
-    const DrawSchedule schedule(clock, 0);
+    const DrawSchedule schedule(0);
     DrawPeriod period = schedule.latestTimetablePeriod(clock.nowSeconds());
     std::vector<std::string> periods(static_cast<size_t>(count));
     for (auto slot = periods.rbegin(); slot != periods.rend(); ++slot, period = previousPeriod(period)) {
@@ -179,7 +180,7 @@ TEST_F(K3drawdFeedTest, ImportOfTwoHundredInAnyOrderGivesTheNewestFiftyAndRunsAg
         EXPECT_EQ(table[row][1], periods[i]);
         EXPECT_EQ(table[row][3], ascending(numbersOf(i)));
         EXPECT_NE(table[row][4], "0");
-        EXPECT_EQ(m_clock.localToSeconds(table[row][2]).has_value(), true) << table[row][2];
+        EXPECT_EQ(parseBeijingTime(table[row][2]).has_value(), true) << table[row][2];
     }
     expectNewestEverywhere(periods.back(), ascending(numbersOf(periods.size() - 1)));
 

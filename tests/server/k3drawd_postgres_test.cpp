@@ -31,7 +31,7 @@ using test::runDrawd;
 // the test's own time zone, so they see the same timetable.
 std::vector<std::string> recentPeriods() {
     SystemClock clock;
-    const DrawSchedule schedule(clock, 0);
+    const DrawSchedule schedule(0);
     const DrawPeriod latest = schedule.latestTimetablePeriod(clock.nowSeconds());
     return {periodText(previousPeriod(previousPeriod(latest))), periodText(previousPeriod(latest)),
             periodText(latest)};

@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "draws/draw_record.h"
 #include "draws/draw_period.h"
+#include "draws/draw_time.h"
 #include "service/http_request.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"
@@ -118,7 +119,7 @@ TEST_F(K3drawdTest, NewestDrawHistoryAndProbeAgree) {
     EXPECT_EQ(status.last.extra, "吉林快三");
     EXPECT_EQ(m_client.probeNewestPeriod(), status.last.period);
     EXPECT_EQ(status.next.period, periodText(nextPeriod(*parsePeriod(status.last.period))));
-    EXPECT_GT(*m_clock.localToSeconds(status.next.drawTime), *m_clock.localToSeconds(status.last.drawTime));
+    EXPECT_GT(*parseBeijingTime(status.next.drawTime), *parseBeijingTime(status.last.drawTime));
 
     DrawTable table;
     ASSERT_TRUE(m_client.selectDraw(50, table)) << m_client.lastError();
