@@ -10,7 +10,7 @@ set -eu
 
 build=${1:-build}
 seconds=${2:-5}
-drawd="$build/server/k3drawd"
+drawd="$build/server/app/k3drawd"
 load="$build/bench/server/k3drawd_load"
 flooders=8
 unread=300
@@ -69,10 +69,13 @@ echo "handshake  $handshakes"
 echo "wrongkey   $wrong"
 echo "ratio wrongkey/handshake: $(ratio "$(field per_second "$wrong")" "$(field per_second "$handshakes")")"
 quiet=$(run_load --mode probe --clients 1)
+honest=$(during handshake "$flooders" -- --mode probe --clients 1)
 loaded=$(during wrongkey "$flooders" -- --mode probe --clients 1)
-echo "probe quiet            $quiet"
-echo "probe during wrongkey  $loaded"
-echo "ratio probe p99 during/quiet: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$quiet")")"
+echo "probe quiet             $quiet"
+echo "probe during handshakes $honest"
+echo "probe during wrongkey   $loaded"
+echo "ratio probe p99 during wrongkey/quiet: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$quiet")")"
+echo "ratio probe p99 during wrongkey/during handshakes: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$honest")")"
 
 echo "== getforecast of 100 keys"
 alone=$(run_load --mode forecast --clients 1)
