@@ -1,10 +1,13 @@
-// Load generator for k3drawd on this machine: newest-period probes (a plain GET) or named calls
-// (handshake and "newestdraw" call, sealed as the client seals them) from N keep-alive clients
-// for a few seconds; prints requests per second and latency percentiles. The clients are
+// Load generator for k3drawd on this machine: newest-period probes (a plain GET), named calls
+// (handshake and "newestdraw" call, sealed as the client seals them), or what a hostile client
+// sends (handshakes alone, calls under no key of its own, the largest forecast calls) from N
+// keep-alive clients for a few seconds; prints requests per second and latency percentiles. The clients are
 // coroutines on one event loop per core, so the generator takes as little of the machine's CPU
 // from the service as it can.
 #include "load_options.h"
 
+#include "draws/draw_period.h"
+#include "server/protocol/draw_functions.h"
 #include "service/request_envelope.h"
 
 #include <utility>  // first: Boost 1.74's awaitable.hpp uses std::exchange without including it
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace k3::bench {
@@ -119,25 +123,76 @@ private:
             const Reply reply = co_await exchange(stream, std::move(probe));
             co_return reply.result() == http::status::ok && !reply.body().empty();
         }
-        // One named call as the client makes it: a handshake for a call key, then the sealed call.
+        if (m_run.options.mode == LoadMode::WrongKey) {
+            std::string noise = callBody(randomHex());
+            const Reply refused = co_await post(stream, std::move(noise));
+            co_return refused.body().starts_with(R"({"errcode":"1001")");
+        }
+        if (m_run.options.mode == LoadMode::Forecast) {
+            co_return co_await forecast(stream, requestNumber);
+        }
+        std::optional<std::string> key = co_await callKey(stream);
+        if (!key || m_run.options.mode == LoadMode::Handshake) {
+            co_return key.has_value();
+        }
+        const ServiceRequest newest{requestNumber, "newestdraw", kServiceAppId, {}};
+        std::string sealed = callBody(sealRequest(newest, *key));
+        const Reply call = co_await post(stream, std::move(sealed));
+        co_return call.body().starts_with(R"({"errcode":"0")");
+    }
+
+    // A fresh call key by a handshake; nullopt when it was refused.
+    asio::awaitable<std::optional<std::string>> callKey(beast::tcp_stream& stream) {
         std::string hello = handshakeBody(1494000000);
         const Reply handshake = co_await post(stream, std::move(hello));
         const auto answer = nlohmann::json::parse(handshake.body(), nullptr, false);
         if (handshake.result() != http::status::ok || !answer.is_object() ||
             answer.value("errcode", "") != "0") {
-            co_return false;
+            co_return std::nullopt;
         }
-        const std::string key = decodeHandshakeData(answer.value("data", ""));
-        const ServiceRequest newest{requestNumber, "newestdraw", kServiceAppId, {}};
-        std::string sealed = callBody(sealRequest(newest, key));
+        co_return std::optional<std::string>(decodeHandshakeData(answer.value("data", "")));
+    }
+
+    // A "getforecast" call naming the kMaxForecastKeys periods up to the newest, under the key
+    // this connection got first (keys live two minutes, longer than any run).
+    asio::awaitable<bool> forecast(beast::tcp_stream& stream, int32_t requestNumber) {
+        if (!m_key) {
+            m_key = co_await callKey(stream);
+            Request probe(http::verb::get, "/newphase", 11);
+            const Reply newest = co_await exchange(stream, std::move(probe));
+            std::optional<DrawPeriod> period = parsePeriod(newest.body());
+            if (!m_key || !period) {
+                m_key.reset();
+                co_return false;
+            }
+            m_forecastParams = {"token", "独胆"};
+            for (size_t i = 0; i < kMaxForecastKeys; ++i, *period = previousPeriod(*period)) {
+                m_forecastParams.push_back(periodText(*period));
+            }
+        }
+        const ServiceRequest request{requestNumber, "getforecast", kServiceAppId, m_forecastParams};
+        std::string sealed = callBody(sealRequest(request, *m_key));
         const Reply call = co_await post(stream, std::move(sealed));
         co_return call.body().starts_with(R"({"errcode":"0")");
+    }
+
+    // 128 bytes of cipher text as hex, as a call would carry, different every time.
+    std::string randomHex() {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string hex(256, '0');
+        for (char& digit : hex) {
+            digit = kDigits[m_random() % 16];
+        }
+        return hex;
     }
 
     const Run& m_run;
     const int m_index;
     ClientResult& m_result;
     beast::flat_buffer m_buffer;
+    std::mt19937 m_random{static_cast<unsigned>(m_index) + 1};
+    std::optional<std::string> m_key;  // the forecast calls' key
+    std::vector<std::string> m_forecastParams;
 };
 
 double percentile(const std::vector<double>& sorted, double p) {
@@ -200,7 +255,7 @@ int main(int argc, char** argv) {
     std::printf(
         "mode=%s clients=%d requests=%zu errors=%ld per_second=%.0f p50_ms=%.3f p90_ms=%.3f p99_ms=%.3f "
         "max_ms=%.3f\n",
-        options->mode == LoadMode::Probe ? "probe" : "call", options->clients, latencies.size(), errors,
+        modeName(options->mode), options->clients, latencies.size(), errors,
         static_cast<double>(latencies.size()) / elapsed.count(), percentile(latencies, 0.50),
         percentile(latencies, 0.90), percentile(latencies, 0.99), latencies.empty() ? 0.0 : latencies.back());
     return 0;

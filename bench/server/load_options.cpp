@@ -1,5 +1,7 @@
 #include "load_options.h"
 
+#include <map>
+#include <string>
 #include <string_view>
 
 namespace k3::bench {
@@ -23,7 +25,25 @@ CLI::Validator probePath() {
         [](const std::string& path) { return path.starts_with("/") ? "" : "not a path: " + path; }, "", "");
 }
 
+const std::map<std::string, LoadMode>& modes() {
+    static const std::map<std::string, LoadMode> byName = {{"probe", LoadMode::Probe},
+                                                           {"call", LoadMode::Call},
+                                                           {"handshake", LoadMode::Handshake},
+                                                           {"wrongkey", LoadMode::WrongKey},
+                                                           {"forecast", LoadMode::Forecast}};
+    return byName;
+}
+
 }  // namespace
+
+const char* modeName(LoadMode mode) {
+    for (const auto& [name, value] : modes()) {
+        if (value == mode) {
+            return name.c_str();
+        }
+    }
+    return "";
+}
 
 std::variant<LoadOptions, CommandLineStop> parseLoadOptions(const std::vector<std::string>& arguments) {
     LoadOptions options;
@@ -32,9 +52,10 @@ std::variant<LoadOptions, CommandLineStop> parseLoadOptions(const std::vector<st
     app.add_option("--url", options.url, "http://127.0.0.1:PORT of the server")
         ->required()
         ->check(loopbackAddress());
-    app.add_option("--mode", options.mode, "probe: GET the probe path; call: handshake and newestdraw")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, LoadMode>{{"probe", LoadMode::Probe}, {"call", LoadMode::Call}}));
+    app.add_option("--mode", options.mode,
+                   "probe: GET the probe path; call: handshake and newestdraw; handshake: handshakes only; "
+                   "wrongkey: calls no key opens; forecast: getforecast of 100 periods")
+        ->transform(CLI::CheckedTransformer(modes()));
     app.add_option("--clients", options.clients, "clients at once")->check(CLI::Range(1, kMostClients));
     app.add_option("--seconds", options.seconds, "length of the measured run")
         ->check(CLI::Range(1, kLongestRun));

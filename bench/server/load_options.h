@@ -9,7 +9,13 @@
 
 namespace k3::bench {
 
-enum class LoadMode { Probe, Call };
+// probe: GET a path; call: a handshake and a "newestdraw" call; handshake: handshakes only;
+// wrongkey: calls of random hex that no handed-out key opens; forecast: "getforecast" calls of
+// the most keys a call may name, under one key per connection.
+enum class LoadMode { Probe, Call, Handshake, WrongKey, Forecast };
+
+// The mode's name on the command line.
+const char* modeName(LoadMode mode);
 
 struct LoadOptions {
     std::string url;  // http://127.0.0.1:PORT

@@ -2,6 +2,8 @@
 // itself, or by proxies nobody here trusts.
 #include "server/http/client_address.h"
 
+#include <algorithm>
+
 namespace k3 {
 namespace {
 
@@ -31,6 +33,20 @@ std::optional<std::string> canonicalAddress(std::string_view text) {
         return std::nullopt;
     }
     return addressText(address);
+}
+
+std::string connectionGroup(std::string_view address) {
+    boost::system::error_code error;
+    const asio::ip::address parsed = asio::ip::make_address(std::string(address), error);
+    if (error) {
+        return std::string(address);
+    }
+    if (!parsed.is_v6() || parsed.to_v6().is_v4_mapped()) {
+        return addressText(parsed);
+    }
+    asio::ip::address_v6::bytes_type bytes = parsed.to_v6().to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
 std::optional<std::string> forwardedClient(const HttpRequest& request) {

@@ -1,5 +1,8 @@
-// One mutex: admitting and releasing are a few map operations per connection, not per request.
+// One mutex: admitting and releasing are a few map operations per connection, not per request;
+// the address is read into its group outside it.
 #include "server/http/connection_limiter.h"
+
+#include "server/http/client_address.h"
 
 namespace k3 {
 
@@ -22,18 +25,21 @@ ConnectionLimiter::ConnectionLimiter(size_t maxConnections, size_t maxPerAddress
     : m_maxConnections(maxConnections), m_maxPerAddress(maxPerAddress), m_uncapped(std::move(uncapped)) {}
 
 std::optional<ConnectionLimiter::Slot> ConnectionLimiter::admit(const std::string& address) {
+    const bool uncapped = m_uncapped.contains(address);
+    // A trusted proxy's neighbours in its /64 are held by their own count, not by the proxy's.
+    std::string group = uncapped ? address : connectionGroup(address);
     std::scoped_lock lock(m_mutex);
     if (m_open >= m_maxConnections) {
         return std::nullopt;
     }
-    const auto known = m_perAddress.find(address);
-    const size_t fromAddress = known == m_perAddress.end() ? 0 : known->second;
-    if (m_maxPerAddress != 0 && fromAddress >= m_maxPerAddress && !m_uncapped.contains(address)) {
+    const auto known = m_perAddress.find(group);
+    const size_t fromGroup = known == m_perAddress.end() ? 0 : known->second;
+    if (m_maxPerAddress != 0 && fromGroup >= m_maxPerAddress && !uncapped) {
         return std::nullopt;
     }
-    ++m_perAddress[address];
+    ++m_perAddress[group];
     ++m_open;
-    return Slot(*this, address);
+    return Slot(*this, std::move(group));
 }
 
 size_t ConnectionLimiter::open() const {

@@ -1,5 +1,6 @@
 // Counts the open connections, in all and per client address, and refuses one past either cap,
-// so that one address cannot take the service's connections from the others.
+// so that one address cannot take the service's connections from the others. An IPv6 client
+// counts by its /64, which one subscriber holds whole.
 #pragma once
 
 #include <cstddef>
@@ -30,10 +31,12 @@ public:
         std::string m_address;
     };
 
-    // maxPerAddress 0: no cap per address; uncapped: addresses that have none.
+    // maxPerAddress 0: no cap per address; uncapped: addresses that have none. The cap stays
+    // well above one player's needs, since carrier NAT puts many players behind one address.
     ConnectionLimiter(size_t maxConnections, size_t maxPerAddress, std::set<std::string> uncapped = {});
 
-    // A slot for one more connection from address; nullopt when a cap is reached.
+    // A slot for one more connection from address (as client_address.h writes it); nullopt when
+    // a cap is reached.
     std::optional<Slot> admit(const std::string& address);
     size_t open() const;
 
@@ -45,7 +48,8 @@ private:
     const std::set<std::string> m_uncapped;
     mutable std::mutex m_mutex;
     size_t m_open = 0;
-    std::unordered_map<std::string, size_t> m_perAddress;  // only addresses with connections
+    // By connectionGroup (an uncapped address by itself); only groups with connections.
+    std::unordered_map<std::string, size_t> m_perAddress;
 };
 
 }  // namespace k3

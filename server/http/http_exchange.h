@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct HttpReply {
     std::string contentType;  // empty: no Content-Type
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // When set, sent in place of body: a large immutable body that the replies in flight share
+    // (the offered download), so that holding many of them unread costs no copy each.
+    std::shared_ptr<const std::string> sharedBody;
     // How long the reply is held back before it is sent, without holding up other clients.
     std::chrono::milliseconds delay{0};
 };

@@ -216,10 +216,12 @@ void HttpSession::send(HttpReply reply) {
         m_response.set(name, value);
     }
     m_response.keep_alive(m_keepAlive);
-    m_response.body() = std::move(reply.body);
+    m_body = reply.sharedBody ? std::move(reply.sharedBody)
+                              : std::make_shared<const std::string>(std::move(reply.body));
+    m_response.body() = {m_body->data(), m_body->size()};
     m_response.prepare_payload();
     if (m_headOnly) {
-        m_response.body().clear();  // the length stays that of the GET reply
+        m_response.body() = {};  // the length stays that of the GET reply
     }
     if (reply.delay.count() <= 0) {
         writeReply();

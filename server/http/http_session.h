@@ -70,7 +70,9 @@ private:
     boost::asio::steady_timer m_delay;
     boost::beast::flat_buffer m_buffer;
     std::optional<RequestParser> m_parser;
-    boost::beast::http::response<boost::beast::http::string_body> m_response;
+    // The reply being sent is written from m_body in place: a shared body is never copied.
+    std::shared_ptr<const std::string> m_body;
+    boost::beast::http::response<boost::beast::http::span_body<const char>> m_response;
     const std::string m_clientAddress;
     const ConnectionLimiter::Slot m_slot;
     SessionContext& m_context;

@@ -37,21 +37,13 @@ std::optional<std::string> CallKeyRegistry::find(const std::string& address, int
     if (const std::optional<std::string> tagged = taggedKey(address, now, tag); tagged && fits(*tagged)) {
         return tagged;
     }
-    // Trying a key costs a cipher set-up, so keys are tried outside the lock, a batch at a time,
-    // newest first; a batch holds the keys issued before the previous batch's oldest.
-    uint64_t before = UINT64_MAX;
-    for (;;) {
-        const std::vector<Key> batch = newestBefore(address, now, before);
-        if (batch.empty()) {
-            return std::nullopt;
+    // Trying a key costs a cipher set-up, so keys are tried outside the lock.
+    for (const std::string& key : newest(address, now)) {
+        if (fits(key)) {
+            return key;
         }
-        for (const Key& key : batch) {
-            if (fits(key.key)) {
-                return key.key;
-            }
-        }
-        before = batch.back().serial;
     }
+    return std::nullopt;
 }
 
 std::optional<std::string> CallKeyRegistry::taggedKey(const std::string& address, int64_t now,
@@ -73,23 +65,19 @@ std::optional<std::string> CallKeyRegistry::taggedKey(const std::string& address
     return key != keys.end() && key->serial == serial->second ? std::optional(key->key) : std::nullopt;
 }
 
-std::vector<CallKeyRegistry::Key> CallKeyRegistry::newestBefore(const std::string& address, int64_t now,
-                                                                uint64_t before) {
+std::vector<std::string> CallKeyRegistry::newest(const std::string& address, int64_t now) {
     std::scoped_lock lock(m_mutex);
     dropExpired(now);
-    std::vector<Key> batch;
+    std::vector<std::string> keys;
     const auto found = m_byAddress.find(address);
     if (found == m_byAddress.end()) {
-        return batch;
+        return keys;
     }
-    const std::deque<Key>& keys = found->second.keys;
-    auto end = std::lower_bound(keys.begin(), keys.end(), before,
-                                [](const Key& key, uint64_t serial) { return key.serial < serial; });
-    while (end != keys.begin() && batch.size() < kFindBatch) {
-        --end;
-        batch.push_back(*end);
+    for (auto key = found->second.keys.rbegin(); key != found->second.keys.rend() && keys.size() < kMostTrials;
+         ++key) {
+        keys.push_back(key->key);
     }
-    return batch;
+    return keys;
 }
 
 size_t CallKeyRegistry::size() const {

@@ -1,6 +1,6 @@
 // The call keys handed out by the handshake, kept for a while per client address: a call names
-// no key, so the service looks for its key among the recent keys of the caller's address, first
-// by the tag the call suggests, then by trying them.
+// no key, so the service looks for its key among the recent keys of the caller's address by the
+// tag the call suggests, then by trying a few of the newest.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,13 @@ class CallKeyRegistry {
 public:
     static constexpr int64_t kLifetimeSeconds = 120;
     static constexpr size_t kCapacity = 100000;
-    // One address may hold only this many, so that a call under a wrong key costs a bounded
-    // number of trial decryptions.
+    // One address may hold only this many, so that a flood of handshakes cannot take the
+    // registry from the other addresses.
     static constexpr size_t kPerAddressCapacity = 4096;
+    // Keys tried when the tag finds none: the client's calls always carry their key's tag, so
+    // trying is only for calls that do not open with the usual head; a few trials keep a
+    // call under a wrong key about as cheap as a handshake, however many keys the address holds.
+    static constexpr size_t kMostTrials = 4;
 
     explicit CallKeyRegistry(size_t capacity = kCapacity, size_t perAddressCapacity = kPerAddressCapacity,
                              int64_t lifetimeSeconds = kLifetimeSeconds);
@@ -29,7 +33,8 @@ public:
     // tag: a short text by which find can reach the key directly; empty for none.
     void add(const std::string& address, const std::string& key, int64_t now, const std::string& tag = {});
     // A live key of the address that fits: the one filed under tag if it fits, else the newest
-    // that does; nullopt when none fits.
+    // of the kMostTrials newest keys that does; nullopt when none fits. fits is called once per
+    // key tried.
     std::optional<std::string> find(const std::string& address, int64_t now, const std::string& tag,
                                     const std::function<bool(std::string_view key)>& fits);
     size_t size() const;
@@ -50,11 +55,9 @@ private:
         uint64_t serial = 0;
     };
 
-    static constexpr size_t kFindBatch = 32;
-
     std::optional<std::string> taggedKey(const std::string& address, int64_t now, const std::string& tag);
-    // Up to kFindBatch live keys of the address issued before serial before, newest first.
-    std::vector<Key> newestBefore(const std::string& address, int64_t now, uint64_t before);
+    // Up to kMostTrials live keys of the address, newest first.
+    std::vector<std::string> newest(const std::string& address, int64_t now);
     void dropFront(AddressKeys& keys);
     void dropExpired(int64_t now);
     void dropOldest();

@@ -88,15 +88,28 @@ CallOutcome selectDrawDate(DrawStore& store, const Params& params) {
     return {ServiceError::None, wrapData(tableText(store.ofDay(dayText(*day)))), false};
 }
 
-// For each key taken as a period, that draw's numbers, or the empty text when there is none.
+// For each key taken as a period, that draw's numbers, or the empty text when there is none. A
+// key named twice is answered once, where it was first named; keys that are no periods cannot
+// be stored, so only the others are read, all in one query.
 CallOutcome forecast(DrawStore& store, const Params& params) {
-    if (params.size() < 2) {
+    if (params.size() < 2 || params.size() - 2 > kMaxForecastKeys) {
         return badParameter();
     }
     nlohmann::ordered_json numbers = nlohmann::ordered_json::object();
+    std::vector<std::string> periods;
     for (size_t i = 2; i < params.size(); ++i) {
-        const std::optional<StoredDraw> draw = store.find(params[i]);
-        numbers[params[i]] = draw ? draw->record.numbers : "";
+        if (numbers.contains(params[i])) {
+            continue;
+        }
+        numbers[params[i]] = "";
+        if (parsePeriod(params[i])) {
+            periods.push_back(params[i]);
+        }
+    }
+    if (!periods.empty()) {
+        for (const StoredDraw& draw : store.findMany(periods)) {
+            numbers[draw.record.period] = draw.record.numbers;
+        }
     }
     return {ServiceError::None, compactJson(numbers), false};
 }

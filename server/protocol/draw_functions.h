@@ -3,6 +3,7 @@
 
 #include "server/protocol/protocol_endpoint.h"
 
+#include <cstddef>
 #include <string>
 
 namespace k3 {
@@ -12,6 +13,8 @@ class DrawStore;
 
 // Most draws one "select_draw" call returns.
 inline constexpr int kMaxSelectCount = 500;
+// Most keys one "getforecast" call may name, so that one call is one bounded store read.
+inline constexpr size_t kMaxForecastKeys = 100;
 
 // The calls "init", "getInit", "newestdraw", "select_draw", "select_draw_date" and
 // "getforecast"; initData is the JSON text "init" answers with. The newest draw comes from the

@@ -1,5 +1,7 @@
-// A call names no key: the key is found by trying the caller's recent keys on the head of the
-// cipher text, then the request is opened whole and checked layer by layer.
+// A call names no key: the key is found by the tag the head of its cipher text gives, else among
+// the caller's few newest keys, then the request is opened whole and checked layer by layer. A
+// call under no key of the caller's so costs a handful of cipher set-ups, however many
+// handshakes came from its address.
 #include "server/protocol/protocol_endpoint.h"
 
 #include "platform/clock.h"

@@ -41,7 +41,8 @@ ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint&
     : m_store(store),
       m_feed(feed),
       m_endpoint(endpoint),
-      m_offer(std::move(offer)),
+      m_offerName(std::move(offer.name)),
+      m_offerContent(std::make_shared<const std::string>(std::move(offer.content))),
       m_routes{
           {"POST", "/", [this](HttpRequest& r) { return protocol(r); }},
           {"POST", "/appinit.php", [this](HttpRequest& r) { return protocol(r); }},
@@ -112,11 +113,13 @@ HttpReply ServiceRoutes::health() const {
 }
 
 HttpReply ServiceRoutes::download(const HttpRequest& request) const {
-    if (m_offer.name.empty() || request.path.substr(kDownloadPath.size()) != m_offer.name) {
+    if (m_offerName.empty() || request.path.substr(kDownloadPath.size()) != m_offerName) {
         return statusOnly(404);
     }
-    HttpReply result = reply(m_offer.content, "application/octet-stream");
-    result.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + m_offer.name + "\"");
+    HttpReply result;
+    result.contentType = "application/octet-stream";
+    result.sharedBody = m_offerContent;
+    result.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + m_offerName + "\"");
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "server/http/http_exchange.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,9 @@ private:
     DrawStore& m_store;
     DrawFeed& m_feed;
     ProtocolEndpoint& m_endpoint;
-    const OfferedFile m_offer;
+    const std::string m_offerName;
+    // One copy, which every download in flight shares until its write ends.
+    const std::shared_ptr<const std::string> m_offerContent;
     std::vector<Route> m_routes;
 };
 

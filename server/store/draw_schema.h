@@ -5,6 +5,7 @@
 
 #include "server/store/draw_store.h"
 
+#include <string>
 #include <string_view>
 
 namespace k3::draw_schema {
@@ -17,6 +18,16 @@ inline constexpr std::string_view kNewest = "ORDER BY period DESC LIMIT $1";
 inline constexpr std::string_view kOfDay = "WHERE period >= $1 AND period <= $2 ORDER BY period DESC";
 inline constexpr std::string_view kOfPeriod = "WHERE period = $1";
 inline constexpr std::string_view kFromPeriod = "WHERE period >= $1 ORDER BY period LIMIT $2";
+
+// The condition of count periods $1 ... $count, one parameter each, so that both dialects take
+// it as it is.
+inline std::string ofPeriods(size_t count) {
+    std::string condition = "WHERE period IN (";
+    for (size_t i = 1; i <= count; ++i) {
+        condition += (i == 1 ? "$" : ", $") + std::to_string(i);
+    }
+    return condition + ")";
+}
 
 // The corrections of period $1 in their columns' order, read by correctionOf; the back end adds
 // the column that keeps their order.

@@ -84,6 +84,9 @@ public:
     // The draws whose periods start with the day text "YYYYMMDD", newest first.
     virtual std::vector<StoredDraw> ofDay(std::string_view day) const = 0;
     virtual std::optional<StoredDraw> find(std::string_view period) const = 0;
+    // The stored draws among the periods, in one query, in no particular order; periods not
+    // stored are left out.
+    virtual std::vector<StoredDraw> findMany(const std::vector<std::string>& periods) const = 0;
     // Up to count draws from the period on, oldest first.
     virtual std::vector<StoredDraw> from(std::string_view period, int count) const = 0;
     // The corrections of the period, oldest first.

@@ -106,6 +106,10 @@ public:
         return found.empty() ? std::nullopt : std::optional<StoredDraw>(std::move(found.front()));
     }
 
+    std::vector<StoredDraw> findMany(const std::vector<std::string>& periods) const override {
+        return periods.empty() ? std::vector<StoredDraw>() : select(draw_schema::ofPeriods(periods.size()), periods);
+    }
+
     std::vector<StoredDraw> from(std::string_view period, int count) const override {
         return select(draw_schema::kFromPeriod,
                       {std::string(period), std::to_string(count)});

@@ -144,6 +144,18 @@ public:
         return found.empty() ? std::nullopt : std::optional<StoredDraw>(std::move(found.front()));
     }
 
+    std::vector<StoredDraw> findMany(const std::vector<std::string>& periods) const override {
+        if (periods.empty()) {
+            return {};
+        }
+        const auto connection = useConnection();
+        Statement select(m_db, std::string(draw_schema::kSelectDraws) + draw_schema::ofPeriods(periods.size()));
+        for (size_t i = 0; i < periods.size(); ++i) {
+            select.bindText(static_cast<int>(i + 1), periods[i]);
+        }
+        return readDraws(select);
+    }
+
     std::vector<StoredDraw> from(std::string_view period, int count) const override {
         const auto connection = useConnection();
         Statement select(m_db, std::string(draw_schema::kSelectDraws) + std::string(draw_schema::kFromPeriod));

@@ -97,8 +97,9 @@ TEST(CallKeyRegistryTest, ATagReachesItsKeyBeforeAnyOtherIsTried) {
     tried.clear();
     EXPECT_EQ(keys.find("a", 3, "T2", recordingAny), "k99");
     EXPECT_EQ(tried, std::vector<std::string>{"k99"});
-    // The tagged key that does not fit leaves the search going.
-    EXPECT_EQ(keys.find("a", 3, "T1", exactly("k5")), "k5");
+    // The tagged key that does not fit leaves the search going, among the newest few only.
+    EXPECT_EQ(keys.find("a", 3, "T1", exactly("k97")), "k97");
+    EXPECT_EQ(keys.find("a", 3, "T1", exactly("k5")), std::nullopt);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace k3 {
@@ -181,6 +182,36 @@ TEST_P(DrawStoreTest, FromAPeriodOnOldestFirst) {
     EXPECT_EQ(periodsOf(store->from("20261209082", 2)),
               (std::vector<std::string>{"20261209082", "20261210001"}));
     EXPECT_TRUE(store->from("20261210004", 10).empty());
+}
+
+TEST_P(DrawStoreTest, FindManyGivesTheStoredDrawsAmongThePeriods) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    std::vector<StoredDraw> stored;
+    std::vector<std::string> asked;
+    for (int i = 1; i <= 82; ++i) {
+        char period[16];
+        std::snprintf(period, sizeof period, "20261210%03d", i);
+        stored.push_back(draw(period, "1,2," + std::to_string(1 + i % 6), i));
+        if (i % 2 == 0) {
+            asked.emplace_back(period);
+        }
+    }
+    ASSERT_TRUE(store->append(stored));
+    // As many periods as a forecast call may name, some twice and some never stored.
+    asked.insert(asked.end(), {"20261210002", "20261211001", "20261209082", "x'); DROP TABLE draws; --"});
+    std::vector<StoredDraw> found = store->findMany(asked);
+    std::ranges::sort(found, {}, [](const StoredDraw& d) { return d.record.period; });
+    std::vector<StoredDraw> expected;
+    for (const StoredDraw& d : stored) {
+        if (std::stoi(d.record.period.substr(8)) % 2 == 0) {
+            expected.push_back(d);
+        }
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(store->findMany({}).empty());
+    EXPECT_TRUE(store->findMany({"20261211001"}).empty());
+    EXPECT_EQ(store->latest(100).size(), 82u);
 }
 
 TEST_P(DrawStoreTest, TheTablesCarryTheSchemaVersion) {

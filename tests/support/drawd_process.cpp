@@ -80,6 +80,8 @@ bool DrawdProcess::start() {
 
 bool DrawdProcess::isRunning() const { return m_process != nullptr; }
 
+int DrawdProcess::pid() const { return m_process ? static_cast<int>(m_process->pid()) : -1; }
+
 bool DrawdProcess::restart() { return !isRunning() && start(); }
 
 int DrawdProcess::stop(int signal) {

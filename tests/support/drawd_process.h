@@ -30,6 +30,8 @@ public:
 
     bool isRunning() const;
     const std::string& error() const { return m_error; }
+    // Its process id while it runs (for reading its /proc entries); -1 when it does not.
+    int pid() const;
     // The port it listens on, once it has reported it; 0 before.
     int port() const { return m_port; }
     // "http://127.0.0.1:PORT" without a trailing slash; empty when it never came up.
