@@ -6,6 +6,7 @@
 #include "server/store/draw_store.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace k3 {
@@ -22,6 +23,10 @@ struct PlacedEntry {
 // How the batch came in: the name recorded with each correction (import, add, http) and how
 // the caller asks for a correction, named when one is refused.
 struct IntakeWay {
+    // The address is known only for an entry over HTTP.
+    IntakeWay(std::string name_, std::string correctRequest_, std::string address_ = {})
+        : name(std::move(name_)), correctRequest(std::move(correctRequest_)), address(std::move(address_)) {}
+
     std::string name;
     std::string correctRequest;
     std::string address;  // of an HTTP caller, recorded with a correction

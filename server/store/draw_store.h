@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace k3 {
@@ -23,6 +24,17 @@ struct StoredDraw {
 // A period whose numbers an operator changed, through which way (import, add, HTTP) and, over
 // HTTP, from which address.
 struct CorrectionRecord {
+    CorrectionRecord() = default;
+    // The address is known only for a correction over HTTP.
+    CorrectionRecord(std::string period_, std::string oldNumbers_, std::string newNumbers_, int64_t at_,
+                     std::string way_, std::string address_ = {})
+        : period(std::move(period_)),
+          oldNumbers(std::move(oldNumbers_)),
+          newNumbers(std::move(newNumbers_)),
+          at(at_),
+          way(std::move(way_)),
+          address(std::move(address_)) {}
+
     std::string period;
     std::string oldNumbers;
     std::string newNumbers;
@@ -35,6 +47,10 @@ struct CorrectionRecord {
 
 // What put may do with a period already present under other numbers, and what it records.
 struct PutRules {
+    PutRules() = default;
+    PutRules(bool mayCorrect_, std::string way_, int64_t at_, std::string address_ = {})
+        : mayCorrect(mayCorrect_), way(std::move(way_)), at(at_), address(std::move(address_)) {}
+
     bool mayCorrect = false;
     std::string way;
     int64_t at = 0;  // UTC seconds
