@@ -3,7 +3,6 @@
 
 #include "platform/text.h"
 #include "shell/core/startup_facade.h"
-#include "shell/window/html_view.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -60,7 +59,7 @@ bool Client::onMainWindowCreated() {
     }
     m_state.presenter().pauseTimers(false);
     m_state.windowReady = true;
-    m_window->htmlView()->setWindowReady(true);
+    m_window->setPageReady(true);
     m_splash.close();
     applyBetLayout();
     m_window->show();
