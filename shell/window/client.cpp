@@ -14,6 +14,7 @@ namespace k3 {
 
 Client::Client(AppState& state)
     : m_state(state),
+      m_splashShownFirst(m_splash.show(kConnectingMessage)),
       m_window(std::make_unique<MainWindow>(QString::fromStdString(state.profile().productName))),
       m_view(*m_window, state.platform().messages),
       m_planBox(*m_window->planBox(), state.platform().events),

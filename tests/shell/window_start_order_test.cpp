@@ -67,9 +67,9 @@ private slots:
     void engineStartsAfterTheWindowIsOnScreen() {
         DrawdProcess drawd({"--interval", "60", "--db", m_folder->path().string() + "/k3drawd.sqlite3"});
         QVERIFY2(drawd.isRunning(), drawd.error().c_str());
+        StartWatcher watcher;
         ClientUnderTest client(QString::fromStdString(m_folder->path().string()), drawd.initUrl(),
                                closedInitUrl());
-        StartWatcher watcher;
         QSignalSpy started(&client.window(), &MainWindow::pageStarted);
         QSignalSpy loaded(&client.window(), &MainWindow::pageLoaded);
         QObject::connect(&client.window(), &MainWindow::pageStarted, &watcher,
