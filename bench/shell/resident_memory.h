@@ -58,4 +58,14 @@ inline double childrenResidentMegabytes() {
     return static_cast<double>(detail::descendantsKilobytes(getpid())) / 1024.0;
 }
 
+// VmRSS of another process in MiB, read from outside it.
+inline double processResidentMegabytes(pid_t pid) {
+    return static_cast<double>(detail::statusValue(std::to_string(pid), "VmRSS:")) / 1024.0;
+}
+
+// VmRSS of every process below another one in MiB, the draw service left out.
+inline double descendantsResidentMegabytes(pid_t pid) {
+    return static_cast<double>(detail::descendantsKilobytes(pid)) / 1024.0;
+}
+
 }  // namespace k3::bench

@@ -1,11 +1,13 @@
 // Start-up time and memory of the client window, with a real k3drawd on loopback (the
-// advertisement page loads on its own afterwards and is not waited for), and its memory after
-// 100 demo draws have reached it. bare_window_bench gives the same figures for a bare window.
+// advertisement page loads on its own afterwards and is not waited for), and its memory over a
+// day of 82 demo draws. bare_window_bench gives the same figures for a bare window;
+// shell_start_compare times both programs from outside.
 #include "bench/shell/resident_memory.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "shell/core/app_state.h"
 #include "shell/window/client.h"
+#include "shell/window/page_engine.h"
 #include "shell/window/qt_event_pump.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
@@ -14,12 +16,14 @@
 #include "updater/updater_files.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -88,31 +92,52 @@ void BM_ClientStartToShown(benchmark::State& state) {
 BENCHMARK(BM_ClientStartToShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ClientStartToShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// One client lives on while k3drawd draws every second. A fake clock that runs six seconds ahead
-// per tick lets every acting tick ask, so each new draw is fetched as soon as it exists.
+// One client lives on while k3drawd draws every second, for a day's 82 draws; the memory of the
+// process and of its helpers is read at the start and after every 10 draws. A fake clock that
+// runs six seconds ahead per tick lets every acting tick ask, so each new draw is fetched as soon
+// as it exists.
 void BM_ClientMemoryAfterDraws(benchmark::State& state) {
-    constexpr int kDraws = 100;
+    constexpr int kDraws = 82;
+    constexpr int kReadEvery = 10;
     k3::SystemClock systemClock;
     k3::FakeClock clock(0, 1, systemClock.nowSeconds() + 86400, 0);
     for (auto _ : state) {
         BenchClient client(clock, service().folder.path(), service().drawd.initUrl());
+        bool pageLoaded = false;
+        QObject::connect(&client.window(), &k3::MainWindow::pageLoaded, [&pageLoaded] { pageLoaded = true; });
         if (!client.start()) {
             state.SkipWithError("the client did not start");
             break;
         }
-        QApplication::processEvents();
-        state.counters["rss_started_MiB"] = k3::bench::residentMegabytes();
-        state.counters["children_started_MiB"] = k3::bench::childrenResidentMegabytes();
+        // The page starts once the window is on screen; the day begins with it loaded.
+        QDeadlineTimer pageLimit(60000);
+        while (!pageLoaded && !pageLimit.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 100);
+        if (!pageLoaded) {
+            state.SkipWithError("the page did not load");
+            break;
+        }
+        const auto read = [&state](const std::string& when) {
+            state.counters["rss_" + when + "_MiB"] = k3::bench::residentMegabytes();
+            state.counters["children_" + when + "_MiB"] = k3::bench::childrenResidentMegabytes();
+        };
+        read("started");
         QTreeWidget* history = client.window().historyList();
         const int rowsAtStart = history->topLevelItemCount();
-        while (history->topLevelItemCount() < rowsAtStart + kDraws) {
+        int draws = 0;
+        while (draws < kDraws) {
             clock.advance(k3::DrawSource::kMinSecondsBetweenAttempts);
             client.state().drawCycle().onCountdownTick();
             QApplication::processEvents(QEventLoop::AllEvents, 100);
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            const int reached = history->topLevelItemCount() - rowsAtStart;
+            for (int d = draws + 1; d <= reached && d <= kDraws; ++d) {
+                if (d % kReadEvery == 0 || d == kDraws) read("after" + std::to_string(d));
+            }
+            draws = std::max(draws, reached);
         }
-        state.counters["rss_after_draws_MiB"] = k3::bench::residentMegabytes();
-        state.counters["children_after_draws_MiB"] = k3::bench::childrenResidentMegabytes();
+        const double first = state.counters["rss_after10_MiB"] + state.counters["children_after10_MiB"];
+        const double last = state.counters["rss_after82_MiB"] + state.counters["children_after82_MiB"];
+        state.counters["growth_10_to_82_pct"] = 100.0 * (last - first) / first;
     }
 }
 BENCHMARK(BM_ClientMemoryAfterDraws)->Unit(benchmark::kSecond)->Iterations(1);
@@ -123,7 +148,7 @@ int main(int argc, char** argv) {
     // Only local pages load here, and containers that run the tests seldom allow Chromium's
     // sandbox, as root or not.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    k3::preparePageEngine();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

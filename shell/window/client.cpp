@@ -3,7 +3,6 @@
 
 #include "platform/text.h"
 #include "shell/core/startup_facade.h"
-#include "shell/window/html_view.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -15,6 +14,7 @@ namespace k3 {
 
 Client::Client(AppState& state)
     : m_state(state),
+      m_splashShownFirst(m_splash.show(kConnectingMessage)),
       m_window(std::make_unique<MainWindow>(QString::fromStdString(state.profile().productName))),
       m_view(*m_window, state.platform().messages),
       m_planBox(*m_window->planBox(), state.platform().events),
@@ -60,7 +60,7 @@ bool Client::onMainWindowCreated() {
     }
     m_state.presenter().pauseTimers(false);
     m_state.windowReady = true;
-    m_window->htmlView()->setWindowReady(true);
+    m_window->setPageReady(true);
     m_splash.close();
     applyBetLayout();
     m_window->show();

@@ -25,7 +25,7 @@ inline constexpr std::string_view kPlanClearedMessage = "清理成功！计划�
 class Client final : public QObject {
     Q_OBJECT
 public:
-    // The state's profile must be set: the window takes its product name.
+    // The state's profile must be set: the window takes its product name. Shows the splash.
     explicit Client(AppState& state);
     ~Client() override;
 
@@ -52,6 +52,9 @@ private:
 
     AppState& m_state;
     SplashWindow m_splash;
+    // The splash goes up before the main window is built, so that the player sees the program at
+    // once; the start-up's own show of it then finds it open with the same message.
+    bool m_splashShownFirst;
     std::unique_ptr<MainWindow> m_window;
     QtMainView m_view;
     QtPlanView m_planBox;

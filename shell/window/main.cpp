@@ -4,7 +4,7 @@
 #include "shell/core/app_state.h"
 #include "shell/core/product_profile.h"
 #include "shell/window/client.h"
-#include "shell/window/html_view.h"
+#include "shell/window/page_engine.h"
 #include "shell/window/qt_event_pump.h"
 #include "shell/window/qt_message_boxes.h"
 #include "updater/process_starter.h"
@@ -14,8 +14,6 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTimer>
-
-#include <unistd.h>
 
 #ifdef K3_SELF_UPDATE
 #include "updater/embedded_updater.h"
@@ -36,11 +34,6 @@ std::string_view carriedUpdater() {
 #endif
 }
 
-// Chromium refuses to start as root with its sandbox on; as any other user the sandbox stays.
-void allowWebEngineAsRoot() {
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
 // WebEngine prints its whole GL set-up at start; users see that as noise in their terminal.
 // QT_LOGGING_RULES still takes precedence for whoever wants to see it.
 void quietWebEngineStartup() { QLoggingCategory::setFilterRules("qt.webenginecontext.info=false"); }
@@ -59,7 +52,7 @@ void saveScreenshotWhenLoaded(k3::MainWindow& window) {
     if (path.isEmpty()) return;
     // The page paints a moment after it reports its load.
     constexpr int kPaintDelayMilliseconds = 300;
-    QObject::connect(window.htmlView(), &QWebEngineView::loadFinished, &window, [&window, path] {
+    QObject::connect(&window, &k3::MainWindow::pageLoaded, &window, [&window, path] {
         QTimer::singleShot(kPaintDelayMilliseconds, &window, [&window, path] {
             if (!window.grab().save(path))
                 std::fprintf(stderr, "cannot save the screenshot to %s\n", qPrintable(path));
@@ -70,8 +63,7 @@ void saveScreenshotWhenLoaded(k3::MainWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    allowWebEngineAsRoot();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    k3::preparePageEngine();
     QApplication application(argc, argv);
     quietWebEngineStartup();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace k3 {
 
@@ -81,6 +82,18 @@ protected:
 
 private:
     const QPixmap& m_background;
+};
+
+// What the page area shows until the HTML engine has started and painted its page.
+class PagePlaceholder final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xfb, 0xfa, 0xf6));
+    }
 };
 
 // The bet-count box: its arrows keep to the range, and digits can be typed freely. A typed
@@ -244,7 +257,7 @@ void MainWindow::createHistoryArea() {
 }
 
 void MainWindow::createPageArea() {
-    m_htmlView = place(new HtmlView(this), "超文本浏览框1", 736, 42, 259, 613);
+    m_pageArea = place(new PagePlaceholder(this), "超文本浏览框1", 736, 42, 259, 613);
     m_linkTemplate = place(new QLabel(this), "超级链接框2", 6, 674, 96, 20);
     m_linkTemplate->setStyleSheet(QStringLiteral("background: transparent; color: #deb256;"));
     m_linkTemplate->hide();
@@ -265,6 +278,29 @@ void MainWindow::applyBetLayout(int betMin, int betMax) {
     m_betSlider->setValue(betMin);
     m_betCount->setRange(betMin, betMax);
     update();
+}
+
+void MainWindow::openPage(const QUrl& address) {
+    if (m_htmlView)
+        m_htmlView->setUrl(address);
+    else
+        m_pendingPage = address;
+}
+
+void MainWindow::setPageReady(bool ready) {
+    m_pageReady = ready;
+    if (m_htmlView) m_htmlView->setWindowReady(ready);
+}
+
+void MainWindow::startPage() {
+    if (m_htmlView) return;
+    m_htmlView = new HtmlView(m_pageArea);
+    m_htmlView->setGeometry(m_pageArea->rect());
+    m_htmlView->setWindowReady(m_pageReady);
+    connect(m_htmlView, &QWebEngineView::loadFinished, this, &MainWindow::pageLoaded);
+    m_htmlView->show();
+    emit pageStarted();
+    if (!m_pendingPage.isEmpty()) m_htmlView->setUrl(std::exchange(m_pendingPage, QUrl()));
 }
 
 QLabel* MainWindow::numberLabel(int position) const {
@@ -303,6 +339,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_background);
+    // The engine blocks the window for a while as it starts: only once this paint has reached
+    // the screen, from the next turn of the message loop.
+    if (!m_pageStartQueued) {
+        m_pageStartQueued = true;
+        QTimer::singleShot(0, this, &MainWindow::startPage);
+    }
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

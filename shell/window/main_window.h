@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QUrl>
 #include <QWidget>
 
 class QComboBox;
@@ -40,7 +41,18 @@ public:
     QSpinBox* betCountEdit() const { return m_betCount; }
     QSlider* betSlider() const { return m_betSlider; }
     QPlainTextEdit* planBox() const { return m_planBox; }
+    // "超文本浏览框1" holds a plain placeholder until the page starts, then the HTML view; null
+    // before.
     HtmlView* htmlView() const { return m_htmlView; }
+    QWidget* pageArea() const { return m_pageArea; }
+    // Loads the address in the page area: at once once the page has started, else when it starts.
+    void openPage(const QUrl& address);
+    // From this call on the links the user follows in the page leave for the desktop's browser.
+    void setPageReady(bool ready);
+    // Starts the HTML engine and its page in the page area, once. The window does it by itself
+    // after its first paint, so that nothing of the engine stands between the start and the
+    // window on screen.
+    void startPage();
     QLabel* linkTemplate() const { return m_linkTemplate; }
 
 signals:
@@ -52,6 +64,10 @@ signals:
     void countdownTicked();
     // The window was closed, by its close button or by the desktop.
     void closed();
+    // The HTML view exists now (htmlView()); the page it was asked for is loading.
+    void pageStarted();
+    // The HTML view finished a load, as QWebEngineView::loadFinished.
+    void pageLoaded(bool ok);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,7 +99,11 @@ private:
     QLabel* m_balloon = nullptr;
     QTimer* m_balloonTimer = nullptr;
     QTreeWidget* m_history = nullptr;
+    QWidget* m_pageArea = nullptr;
     HtmlView* m_htmlView = nullptr;
+    QUrl m_pendingPage;
+    bool m_pageReady = false;
+    bool m_pageStartQueued = false;
     QLabel* m_linkTemplate = nullptr;
     QTimer* m_countdown = nullptr;
     bool m_dragging = false;

@@ -86,7 +86,7 @@ void QtMainView::addLink(std::string_view caption, std::string_view target, int 
 }
 
 void QtMainView::openHtmlPage(std::string_view address) {
-    m_window.htmlView()->setUrl(QUrl(fromUtf8(address)));
+    m_window.openPage(QUrl(fromUtf8(address)));
 }
 
 }  // namespace k3

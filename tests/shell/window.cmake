@@ -1,7 +1,7 @@
 # The window tests: QtTest classes in one executable on the offscreen platform, the whole client
 # against a real draw service among them; each class is its own CTest test.
 set(K3_WINDOW_TEST_CLASSES WindowLayoutTest WindowHtmlViewTest WindowSplashTest WindowClientTest
-  WindowLinkBarTest WindowMessageBoxesTest WindowStatisticsTest)
+  WindowLinkBarTest WindowMessageBoxesTest WindowStatisticsTest WindowStartOrderTest)
 add_executable(shell_window_tests
   window_main.cpp
   window_layout_test.cpp
@@ -14,6 +14,7 @@ add_executable(shell_window_tests
   window_client_under_test.h
   window_proxy.cpp
   window_statistics_test.cpp
+  window_start_order_test.cpp
 )
 set_target_properties(shell_window_tests PROPERTIES AUTOMOC ON)
 target_link_libraries(shell_window_tests PRIVATE

@@ -2,6 +2,7 @@
 #include "tests/shell/window_test_registry.h"
 
 #include "shell/window/html_view.h"
+#include "shell/window/main_window.h"
 #include "tests/shell/window_url_catcher.h"
 #include "tests/support/loopback_server.h"
 
@@ -228,6 +229,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(view.url().path(), shown, 20000);
         QCOMPARE(m_catcher.opened, QList<QUrl>{});
         QCOMPARE(opened.count(), 0);
+    }
+
+    // The window starts its view only once it is on screen; the page asked for before then, its
+    // redirect and a link the user follows later behave as in a view that was there from the
+    // start.
+    void windowStartsItsViewWithTheSameRules() {
+        PageServer server;
+        MainWindow window(QStringLiteral("澜星吉林快三平刷独胆计划"));
+        window.openPage(server.url("/moved"));
+        window.setPageReady(true);
+        QCOMPARE(window.htmlView(), nullptr);
+        m_catcher.opened.clear();
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.htmlView() != nullptr, 20000);
+        HtmlView* view = window.htmlView();
+        QVERIFY(view->windowReady());
+        QSignalSpy opened(view, &HtmlView::openedOutside);
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QStringLiteral("/target"), 20000);
+        QCOMPARE(server.requests(QStringLiteral("/moved")), 1);
+
+        QSignalSpy loads(&window, &MainWindow::pageLoaded);
+        window.openPage(server.url("/link"));
+        QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 20000);
+        QVERIFY(loads.last().at(0).toBool());
+        QCOMPARE(m_catcher.opened, QList<QUrl>{});
+        QCOMPARE(opened.count(), 0);
+        const int targetRequests = server.requests(QStringLiteral("/target"));
+        QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy() != nullptr, 20000);
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(60, 40));
+        QTRY_COMPARE_WITH_TIMEOUT(m_catcher.opened, QList<QUrl>{server.url("/target")}, 20000);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(view->url(), server.url("/link"));
+        QCOMPARE(server.requests(QStringLiteral("/target")), targetRequests);
     }
 
 private:

@@ -2,6 +2,8 @@
 // remaining arguments go to QtTest.
 #include "tests/shell/window_test_registry.h"
 
+#include "shell/window/page_engine.h"
+
 #include <QApplication>
 #include <QTest>
 
@@ -21,7 +23,8 @@ int main(int argc, char** argv) {
     // Only local pages load here, and containers that run the tests seldom allow Chromium's
     // sandbox, as root or not.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine as the client starts it.
+    k3::preparePageEngine();
     QApplication app(argc, argv);
     const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
     std::vector<char*> qtestArguments{argv[0]};
