@@ -90,7 +90,7 @@ private:
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
             nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         std::free(reply);
         return atom;
     }
@@ -136,7 +136,9 @@ Run runOnce(MapWatcher& watcher, const std::string& program, const std::vector<s
     watcher.drain();
     Run run;
     const auto started = Clock::now();
-    k3::test::ChildProcess child(program, {}, {.environment = environment});
+    k3::test::ProgramStart start;
+    start.environment = environment;
+    k3::test::ChildProcess child(program, {}, start);
     const auto deadline = started + kShowLimit;
     while (run.firstVisibleMs < 0 || (waitForMain && run.mainWindowMs < 0)) {
         const auto mapped = watcher.next(deadline);

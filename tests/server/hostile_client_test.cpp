@@ -133,7 +133,7 @@ protected:
     test::TempDir m_dir;
     FakeClock m_clock{0, 0, *parseDateTimeAsUtc("2026-12-10 04:05:00"), 8 * 3600};
     SystemRandom m_random;
-    DrawSchedule m_schedule{m_clock, 0};
+    DrawSchedule m_schedule{0};
     std::unique_ptr<DrawStore> m_store;
     std::unique_ptr<DrawFeed> m_feed;
     std::unique_ptr<CountingDrawStore> m_counting;
