@@ -65,28 +65,28 @@ stack_start_replica() {
     pids+=("$!")
 }
 
-# stack_replica_port NAME: waits for the "listening on" line of the replica and prints its port.
-stack_replica_port() {
+# stack_said NAME TEXT PROBLEM: waits for TEXT in the replica's output; stops the script with
+# PROBLEM and the output when it does not come within 10 s.
+stack_said() {
     local out="$work/$1.out" tries=0
-    until grep -q "listening on" "$out" 2>/dev/null; do
+    until grep -q "$2" "$out" 2>/dev/null; do
         tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || { echo "FAIL: a replica did not start: $(cat "$out")" >&2; exit 1; }
+        [ "$tries" -lt 100 ] || { echo "FAIL: $3: $(cat "$out")" >&2; exit 1; }
         sleep 0.1
     done
-    sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$out"
+}
+
+# stack_replica_port NAME: waits for the "listening on" line of the replica and prints its port.
+stack_replica_port() {
+    stack_said "$1" "listening on" "a replica did not start"
+    sed -n 's|.*listening on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/$1.out"
 }
 
 # stack_admin_port NAME: the port of the replica's admin endpoints (started with
 # --admin-listen 127.0.0.1:0), once it has said so.
 stack_admin_port() {
-    stack_replica_port "$1" >/dev/null
-    local out="$work/$1.out" tries=0
-    until grep -q "admin endpoints on" "$out" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || { echo "FAIL: a replica named no admin address: $(cat "$out")" >&2; exit 1; }
-        sleep 0.1
-    done
-    sed -n 's|.*admin endpoints on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$out"
+    stack_said "$1" "admin endpoints on" "a replica named no admin address"
+    sed -n 's|.*admin endpoints on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/$1.out"
 }
 
 # stack_start_nginx WORKER_PROCESSES PORT_A PORT_B: nginx with the shipped site in front of the
