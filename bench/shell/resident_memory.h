@@ -14,14 +14,18 @@ namespace k3::bench {
 
 namespace detail {
 
-// The value of one "Name:" line of /proc/<pid>/status; 0 when missing.
-inline long statusValue(const std::string& pid, const std::string& name) {
-    std::ifstream status("/proc/" + pid + "/status");
+// The value of one "Name:" line of /proc/<pid>/<file>; 0 when missing.
+inline long procValue(const std::string& pid, const std::string& file, const std::string& name) {
+    std::ifstream status("/proc/" + pid + "/" + file);
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
     }
     return 0;
+}
+
+inline long statusValue(const std::string& pid, const std::string& name) {
+    return procValue(pid, "status", name);
 }
 
 inline std::string processName(const std::string& pid) {
@@ -31,8 +35,10 @@ inline std::string processName(const std::string& pid) {
     return text;
 }
 
-// The draw service the benchmark starts is not part of the client's memory.
-inline long descendantsKilobytes(long parent) {
+// The draw service the benchmark starts is not part of the client's memory. figure reads one
+// process's kilobytes.
+template <typename Figure>
+long descendantsKilobytes(long parent, Figure figure) {
     long total = 0;
     DIR* processes = opendir("/proc");
     if (!processes) return 0;
@@ -40,11 +46,18 @@ inline long descendantsKilobytes(long parent) {
         const std::string pid = entry->d_name;
         if (!k3::isDecimalDigits(pid)) continue;
         if (statusValue(pid, "PPid:") == parent && processName(pid) != "k3drawd")
-            total += statusValue(pid, "VmRSS:") + descendantsKilobytes(std::stol(pid));
+            total += figure(pid) + descendantsKilobytes(std::stol(pid), figure);
     }
     closedir(processes);
     return total;
 }
+
+inline long residentKilobytes(const std::string& pid) { return statusValue(pid, "VmRSS:"); }
+
+// The process's share of what it holds: each page shared with others counted by the number of
+// processes that hold it, so that the figures of a program and its helpers, which map the same
+// engine library, add up to what they take together.
+inline long proportionalKilobytes(const std::string& pid) { return procValue(pid, "smaps_rollup", "Pss:"); }
 
 }  // namespace detail
 
@@ -55,7 +68,7 @@ inline double residentMegabytes() {
 
 // VmRSS of every process below this one in MiB, the draw service left out.
 inline double childrenResidentMegabytes() {
-    return static_cast<double>(detail::descendantsKilobytes(getpid())) / 1024.0;
+    return static_cast<double>(detail::descendantsKilobytes(getpid(), detail::residentKilobytes)) / 1024.0;
 }
 
 // VmRSS of another process in MiB, read from outside it.
@@ -65,7 +78,17 @@ inline double processResidentMegabytes(pid_t pid) {
 
 // VmRSS of every process below another one in MiB, the draw service left out.
 inline double descendantsResidentMegabytes(pid_t pid) {
-    return static_cast<double>(detail::descendantsKilobytes(pid)) / 1024.0;
+    return static_cast<double>(detail::descendantsKilobytes(pid, detail::residentKilobytes)) / 1024.0;
+}
+
+// Proportional set size (see proportionalKilobytes) of another process in MiB.
+inline double processProportionalMegabytes(pid_t pid) {
+    return static_cast<double>(detail::proportionalKilobytes(std::to_string(pid))) / 1024.0;
+}
+
+// Proportional set size of every process below another one in MiB, the draw service left out.
+inline double descendantsProportionalMegabytes(pid_t pid) {
+    return static_cast<double>(detail::descendantsKilobytes(pid, detail::proportionalKilobytes)) / 1024.0;
 }
 
 }  // namespace k3::bench

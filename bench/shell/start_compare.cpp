@@ -123,6 +123,8 @@ struct Run {
     double mainWindowMs = -1;
     double ownMiB = 0;
     double withHelpersMiB = 0;
+    double ownPssMiB = 0;
+    double withHelpersPssMiB = 0;
 };
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
@@ -130,7 +132,7 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
 }
 
 // Starts the program, waits for its first window and (with waitForMain) its main window, reads
-// its memory 8 s after the exec and ends it.
+// its memory 8 s after the exec (resident and proportional) and ends it.
 Run runOnce(MapWatcher& watcher, const std::string& program, const std::vector<std::string>& environment,
             bool waitForMain) {
     watcher.drain();
@@ -154,6 +156,8 @@ Run runOnce(MapWatcher& watcher, const std::string& program, const std::vector<s
     std::this_thread::sleep_until(started + kMemoryAfter);
     run.ownMiB = k3::bench::processResidentMegabytes(child.pid());
     run.withHelpersMiB = run.ownMiB + k3::bench::descendantsResidentMegabytes(child.pid());
+    run.ownPssMiB = k3::bench::processProportionalMegabytes(child.pid());
+    run.withHelpersPssMiB = run.ownPssMiB + k3::bench::descendantsProportionalMegabytes(child.pid());
     child.stop();
     return run;
 }
@@ -216,5 +220,10 @@ int main(int argc, char** argv) {
                 median(column(bare, &Run::ownMiB)));
     std::printf("memory 8 s, with helpers %7.0f MiB %5.0f MiB\n", median(column(client, &Run::withHelpersMiB)),
                 median(column(bare, &Run::withHelpersMiB)));
+    std::printf("the same as proportional set sizes (shared pages divided among their holders):\n");
+    std::printf("memory 8 s, own          %7.0f MiB %5.0f MiB\n", median(column(client, &Run::ownPssMiB)),
+                median(column(bare, &Run::ownPssMiB)));
+    std::printf("memory 8 s, with helpers %7.0f MiB %5.0f MiB\n",
+                median(column(client, &Run::withHelpersPssMiB)), median(column(bare, &Run::withHelpersPssMiB)));
     return 0;
 }

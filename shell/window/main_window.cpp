@@ -1,7 +1,7 @@
 // The main window's controls, placed at fixed pixel positions over the background picture.
 #include "shell/window/main_window.h"
 
-#include "shell/window/html_view.h"
+#include "shell/window/page_view_loader.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -281,26 +281,27 @@ void MainWindow::applyBetLayout(int betMin, int betMax) {
 }
 
 void MainWindow::openPage(const QUrl& address) {
-    if (m_htmlView)
-        m_htmlView->setUrl(address);
+    if (m_pageView)
+        m_pageView->open(address);
     else
         m_pendingPage = address;
 }
 
 void MainWindow::setPageReady(bool ready) {
     m_pageReady = ready;
-    if (m_htmlView) m_htmlView->setWindowReady(ready);
+    if (m_pageView) m_pageView->setWindowReady(ready);
 }
 
 void MainWindow::startPage() {
-    if (m_htmlView) return;
-    m_htmlView = new HtmlView(m_pageArea);
-    m_htmlView->setGeometry(m_pageArea->rect());
-    m_htmlView->setWindowReady(m_pageReady);
-    connect(m_htmlView, &QWebEngineView::loadFinished, this, &MainWindow::pageLoaded);
-    m_htmlView->show();
+    if (m_pageView) return;
+    m_pageView = loadPageView(m_pageArea);
+    if (!m_pageView) return;
+    m_pageView->widget()->setGeometry(m_pageArea->rect());
+    m_pageView->setWindowReady(m_pageReady);
+    m_pageView->whenLoaded([this](bool ok) { emit pageLoaded(ok); });
+    m_pageView->widget()->show();
     emit pageStarted();
-    if (!m_pendingPage.isEmpty()) m_htmlView->setUrl(std::exchange(m_pendingPage, QUrl()));
+    if (!m_pendingPage.isEmpty()) m_pageView->open(std::exchange(m_pendingPage, QUrl()));
 }
 
 QLabel* MainWindow::numberLabel(int position) const {

@@ -19,7 +19,7 @@ class QTreeWidget;
 
 namespace k3 {
 
-class HtmlView;
+class PageView;
 
 class MainWindow final : public QWidget {
     Q_OBJECT
@@ -43,7 +43,7 @@ public:
     QPlainTextEdit* planBox() const { return m_planBox; }
     // "超文本浏览框1" holds a plain placeholder until the page starts, then the HTML view; null
     // before.
-    HtmlView* htmlView() const { return m_htmlView; }
+    PageView* pageView() const { return m_pageView; }
     QWidget* pageArea() const { return m_pageArea; }
     // Loads the address in the page area: at once once the page has started, else when it starts.
     void openPage(const QUrl& address);
@@ -64,7 +64,7 @@ signals:
     void countdownTicked();
     // The window was closed, by its close button or by the desktop.
     void closed();
-    // The HTML view exists now (htmlView()); the page it was asked for is loading.
+    // The HTML view exists now (pageView()); the page it was asked for is loading.
     void pageStarted();
     // The HTML view finished a load, as QWebEngineView::loadFinished.
     void pageLoaded(bool ok);
@@ -100,7 +100,7 @@ private:
     QTimer* m_balloonTimer = nullptr;
     QTreeWidget* m_history = nullptr;
     QWidget* m_pageArea = nullptr;
-    HtmlView* m_htmlView = nullptr;
+    PageView* m_pageView = nullptr;
     QUrl m_pendingPage;
     bool m_pageReady = false;
     bool m_pageStartQueued = false;

@@ -2,6 +2,7 @@
 #include "shell/window/page_engine.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <unistd.h>
@@ -38,6 +39,9 @@ void preparePageEngine() {
     setUnlessGiven("QT_QUICK_BACKEND", "software");
     setUnlessGiven("QT_XCB_GL_INTEGRATION", "none");
     setUnlessGiven("QTWEBENGINE_CHROMIUM_FLAGS", pageEngineFlags(sandboxed));
+    // The engine's library is loaded after QApplication starts, so the attribute it needs then
+    // is set here, as linking it would have done.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 }  // namespace k3

@@ -2,7 +2,7 @@
 #include "shell/window/qt_main_view.h"
 
 #include "platform/message_box.h"
-#include "shell/window/html_view.h"
+#include "shell/page/web_address.h"
 #include "shell/window/link_address.h"
 #include "shell/window/main_window.h"
 

@@ -54,7 +54,7 @@ expect_files "$prefix" \
     "share/icons/hicolor/48x48/apps/$app_id.png" "share/icons/hicolor/128x128/apps/$app_id.png" \
     "share/icons/hicolor/256x256/apps/$app_id.png" \
     share/man/man1/k3drawd.1 share/man/man1/k3replay.1 share/man/man1/k3client.1 \
-    lib/systemd/system/k3drawd.service etc/default/k3drawd
+    lib/systemd/system/k3drawd.service etc/default/k3drawd lib/k3-client/libk3_page_view.so
 
 echo "== desktop entry, metainfo and unit =="
 expect_status 0 "desktop-file-validate" desktop-file-validate "$prefix/share/applications/$app_id.desktop"
@@ -112,6 +112,12 @@ if [ -n "$client_deb" ]; then
         grep -q " $file\$" "$scratch/client.list" && pass "k3-client holds $file" || fail "k3-client lacks $file"
     done
     grep -q "更新器" "$scratch/client.list" && fail "k3-client carries the updater" || pass "k3-client carries no updater"
+    # The window loads its HTML view from the place it was built to look in, seen from its own.
+    dpkg-deb -x "$client_deb" "$scratch/client-root"
+    view_folder=$(strings "$scratch/client-root/usr/bin/$window" | grep -m1 '^\.\./lib/.*k3-client$')
+    [ -n "$view_folder" ] && [ -f "$scratch/client-root/usr/bin/$view_folder/libk3_page_view.so" ] &&
+        pass "k3-client holds the page view where the window looks: usr/bin/$view_folder" ||
+        fail "the window looks for its page view in '$view_folder', which the package lacks"
     depends=$(dpkg-deb -f "$client_deb" Depends)
     [[ "$depends" == *libqt6webenginewidgets6* ]] && pass "k3-client depends on $depends" ||
         fail "k3-client dependencies lack Qt WebEngine: '$depends'"

@@ -1,7 +1,7 @@
 // The HTML view: which navigations go ahead, which stay and which leave for the desktop.
 #include "tests/shell/window_test_registry.h"
 
-#include "shell/window/html_view.h"
+#include "shell/page/html_view.h"
 #include "shell/window/main_window.h"
 #include "tests/shell/window_url_catcher.h"
 #include "tests/support/loopback_server.h"
@@ -239,11 +239,12 @@ private slots:
         MainWindow window(QStringLiteral("澜星吉林快三平刷独胆计划"));
         window.openPage(server.url("/moved"));
         window.setPageReady(true);
-        QCOMPARE(window.htmlView(), nullptr);
+        QCOMPARE(window.pageView(), nullptr);
         m_catcher.opened.clear();
         window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(window.htmlView() != nullptr, 20000);
-        HtmlView* view = window.htmlView();
+        QTRY_VERIFY_WITH_TIMEOUT(window.pageView() != nullptr, 20000);
+        auto* view = qobject_cast<HtmlView*>(window.pageView()->widget());
+        QVERIFY(view);
         QVERIFY(view->windowReady());
         QSignalSpy opened(view, &HtmlView::openedOutside);
         QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QStringLiteral("/target"), 20000);

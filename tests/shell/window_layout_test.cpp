@@ -2,7 +2,6 @@
 // inside the window (copy, plan box keys, title drag, bet-count layout).
 #include "tests/shell/window_test_registry.h"
 
-#include "shell/window/html_view.h"
 #include "shell/window/main_window.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // before the HTML engine, whose page the start-up asked for loads once the window is on screen.
 #include "tests/shell/window_test_registry.h"
 
-#include "shell/window/html_view.h"
+#include "shell/page/html_view.h"
 #include "tests/shell/window_client_under_test.h"
 #include "tests/support/closed_init_url.h"
 #include "tests/support/drawd_process.h"
@@ -79,7 +79,7 @@ private slots:
         // The whole start-up ran, the newest draw is shown, and still no engine.
         QVERIFY(client.window().isVisible());
         QCOMPARE(client.window().historyList()->topLevelItemCount(), 50);
-        QCOMPARE(client.window().htmlView(), nullptr);
+        QCOMPARE(client.window().pageView(), nullptr);
         QCOMPARE(engineViews(), 0);
         QWidget* pageArea = client.window().findChild<QWidget*>(QStringLiteral("超文本浏览框1"));
         QVERIFY(pageArea && pageArea->isVisible());
@@ -93,7 +93,8 @@ private slots:
 
         // The view fills the page area and loads the page the start-up asked for, with the
         // window's link rule in force.
-        HtmlView* view = client.window().htmlView();
+        QVERIFY(client.window().pageView());
+        HtmlView* view = qobject_cast<HtmlView*>(client.window().pageView()->widget());
         QVERIFY(view);
         QCOMPARE(view->parentWidget(), pageArea);
         QCOMPARE(view->geometry(), QRect(QPoint(0, 0), pageArea->size()));

@@ -1,5 +1,5 @@
 // The HTML view and its navigation guard.
-#include "shell/window/html_view.h"
+#include "shell/page/html_view.h"
 
 #include <QChildEvent>
 #include <QDesktopServices>
@@ -7,11 +7,6 @@
 #include <QWebEnginePage>
 
 namespace k3 {
-
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
-}
 
 NavigationDecision decideNavigation(const NavigationRequest& request) {
     if (!request.windowReady || !request.userStarted) return NavigationDecision::Allow;
@@ -99,6 +94,10 @@ HtmlView::HtmlView(QWidget* parent) : QWebEngineView(parent) {
 }
 
 void HtmlView::setWindowReady(bool ready) { m_windowReady = ready; }
+
+void HtmlView::whenLoaded(std::function<void(bool ok)> loaded) {
+    connect(this, &QWebEngineView::loadFinished, this, std::move(loaded));
+}
 
 bool HtmlView::takeUserAction() {
     const bool recent = m_sinceUserAction.isValid() && m_sinceUserAction.elapsed() <= kUserActionMilliseconds;

@@ -2,6 +2,9 @@
 // ready it hands the links the user follows to the desktop's browser.
 #pragma once
 
+#include "shell/page/page_view.h"
+#include "shell/page/web_address.h"
+
 #include <QElapsedTimer>
 #include <QUrl>
 #include <QWebEngineView>
@@ -13,9 +16,6 @@ enum class NavigationDecision {
     Refuse,       // the view stays where it is
     OpenOutside,  // the view stays and the desktop opens the address
 };
-
-// An http or https address with a host: the only kind that leaves the program.
-bool isWebAddress(const QUrl& url);
 
 struct NavigationRequest {
     bool windowReady = false;
@@ -32,13 +32,15 @@ struct NavigationRequest {
 // redirects, its reloads and its frames.
 NavigationDecision decideNavigation(const NavigationRequest& request);
 
-class HtmlView final : public QWebEngineView {
+class HtmlView final : public QWebEngineView, public PageView {
     Q_OBJECT
 public:
     explicit HtmlView(QWidget* parent = nullptr);
 
-    // From this call on the links the user follows leave the view.
-    void setWindowReady(bool ready);
+    QWidget* widget() override { return this; }
+    void open(const QUrl& address) override { setUrl(address); }
+    void setWindowReady(bool ready) override;
+    void whenLoaded(std::function<void(bool ok)> loaded) override;
     bool windowReady() const { return m_windowReady; }
 
     // Whether a link-clicked navigation or a new window is the user's doing: the engine reports
