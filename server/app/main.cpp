@@ -207,8 +207,7 @@ int main(int argc, char** argv) {
     if (parsed.stop) {
         return k3::finish(*parsed.stop);
     }
-    // --quiet leaves out the lines of ordinary events, never an operator's write, a warning or
-    // an error.
-    k3::setLogThreshold(parsed.options->quiet ? LogLevel::Notice : LogLevel::Info);
+    k3::setLogThreshold(parsed.options->logLevel);
+    k3::setLogPriorityPrefixes(k3::standardErrorIsJournal());
     return serve(*parsed.options);
 }

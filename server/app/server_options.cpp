@@ -99,9 +99,9 @@ bool readText(const std::string& text, std::string& target) {
 }
 
 // An option whose value a reader checks and stores; a value it refuses stops the parse.
-void addReadOption(CLI::App& app, const std::string& name, const std::string& valueName,
-                   const std::string& description, std::function<bool(const std::string&)> reader) {
-    app.add_option_function<std::string>(
+CLI::Option* addReadOption(CLI::App& app, const std::string& name, const std::string& valueName,
+                           const std::string& description, std::function<bool(const std::string&)> reader) {
+    return app.add_option_function<std::string>(
            name,
            [name, reader](const std::string& value) {
                if (!reader(value)) throw CLI::ValidationError(name, "bad value: " + value);
@@ -212,6 +212,22 @@ void addLimitOptions(CLI::App& app, TransportLimits& limits) {
 }
 
 // Options that only make sense together are checked once all are read.
+// How much goes to the log. --quiet leaves out the lines of ordinary events, never an operator's
+// write, a warning or an error.
+void addLogOptions(CLI::App& app, ServerOptions& options) {
+    CLI::Option* quiet = app.add_flag_callback(
+        "--quiet", [&options] { options.logLevel = LogLevel::Notice; },
+        "no log line for each new draw (as --log-level notice)");
+    addReadOption(app, "--log-level", "LEVEL",
+                  "error, warning, notice, info (default) or debug: the least urgent lines written",
+                  [&options](const std::string& v) {
+                      const std::optional<LogLevel> level = logLevelNamed(v);
+                      if (level) options.logLevel = *level;
+                      return level.has_value();
+                  })
+        ->excludes(quiet);
+}
+
 void checkCombinations(const ServerOptions& options) {
     const bool fed = options.source == DrawOrigin::Feed;
     if (fed && options.intervalSeconds > 0) {
@@ -234,7 +250,7 @@ OptionsResult parseServerOptions(const std::vector<std::string>& arguments) {
     addServiceOptions(app, options);
     addInitOptions(app, options);
     addLimitOptions(app, options.limits);
-    app.add_flag("--quiet", options.quiet, "no log line for each new draw");
+    addLogOptions(app, options);
     app.footer(drawCommandsUsage());
     app.final_callback([&options] { checkCombinations(options); });
     if (std::optional<CommandLineStop> stop = readCommandLine(app, arguments)) {

@@ -1,6 +1,8 @@
 // The command line of k3drawd.
 #pragma once
 
+#include "platform/log.h"
+
 #include "server/feed/draw_origin.h"
 #include "server/http/transport_limits.h"
 #include "service/protocol_constants.h"
@@ -31,7 +33,7 @@ struct ServerOptions {
     std::string offerFile;
     std::vector<std::pair<std::string, std::string>> links;
     TransportLimits limits;
-    bool quiet = false;
+    LogLevel logLevel = LogLevel::Info;  // --quiet: Notice
 };
 
 struct OptionsResult {

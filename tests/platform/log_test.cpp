@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include <string>
 #include <thread>
@@ -24,6 +29,7 @@ protected:
 
     void TearDown() override {
         setLogThreshold(LogLevel::Info);
+        setLogPriorityPrefixes(false);
         dup2(m_savedError, STDERR_FILENO);
         close(m_savedError);
         close(m_pipe[0]);
@@ -64,6 +70,46 @@ TEST_F(LogTest, TheThresholdLeavesOutTheLessUrgentLevels) {
     logLine(LogLevel::Notice, "left out too");
     logLine(LogLevel::Warning, "kept");
     EXPECT_EQ(written(), "k3test: kept\n");
+}
+
+TEST_F(LogTest, UnderTheJournalEachLineStartsWithItsPriority) {
+    setLogThreshold(LogLevel::Debug);
+    setLogPriorityPrefixes(true);
+    logLine(LogLevel::Error, "e");
+    logLine(LogLevel::Warning, "w");
+    logLine(LogLevel::Notice, "n");
+    logLine(LogLevel::Info, "i");
+    logLine(LogLevel::Debug, "d");
+    EXPECT_EQ(written(), "<3>k3test: e\n<4>k3test: w\n<5>k3test: n\n<6>k3test: i\n<7>k3test: d\n");
+}
+
+TEST_F(LogTest, AMessageOfSeveralLinesIsWrittenAsOne) {
+    logLine(LogLevel::Warning, "request failed: bad\nk3test: forged line\r\n");
+    EXPECT_EQ(written(), "k3test: request failed: bad k3test: forged line  \n");
+}
+
+TEST_F(LogTest, LevelsAreNamedAsSyslogNamesThem) {
+    const std::vector<std::pair<std::string, std::optional<LogLevel>>> cases{
+        {"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"notice", LogLevel::Notice},
+        {"info", LogLevel::Info},   {"debug", LogLevel::Debug},     {"Info", std::nullopt},
+        {"", std::nullopt},         {"verbose", std::nullopt}};
+    for (const auto& [name, level] : cases) EXPECT_EQ(logLevelNamed(name), level) << name;
+}
+
+TEST_F(LogTest, TheJournalIsRecognisedByTheStreamItNamed) {
+    struct stat error {};
+    ASSERT_EQ(fstat(STDERR_FILENO, &error), 0);
+    const std::string ours = std::to_string(error.st_dev) + ":" + std::to_string(error.st_ino);
+    const std::vector<std::pair<const char*, bool>> cases{
+        {nullptr, false}, {"", false}, {"1:2", false}, {ours.c_str(), true}};
+    for (const auto& [stream, journal] : cases) {
+        if (stream)
+            setenv("JOURNAL_STREAM", stream, 1);
+        else
+            unsetenv("JOURNAL_STREAM");
+        EXPECT_EQ(standardErrorIsJournal(), journal) << (stream ? stream : "(unset)");
+    }
+    unsetenv("JOURNAL_STREAM");
 }
 
 TEST_F(LogTest, LinesOfManyThreadsNeverInterleave) {

@@ -14,7 +14,7 @@ TEST(ServerOptionsTest, DefaultsServeTheClientsFallbackEndpoint) {
     EXPECT_EQ(result.options->intervalSeconds, 0);
     EXPECT_TRUE(result.options->publicUrl.empty());
     EXPECT_TRUE(result.options->links.empty());
-    EXPECT_FALSE(result.options->quiet);
+    EXPECT_EQ(result.options->logLevel, LogLevel::Info);
 }
 
 TEST(ServerOptionsTest, AFedServiceMayHaveAnAdminToken) {
@@ -48,7 +48,27 @@ TEST(ServerOptionsTest, EveryOptionIsRead) {
     const std::vector<std::pair<std::string, std::string>> links = {{"充值", "https://pay.example.org/?a=b"},
                                                                     {"帮助", "http://help.example.org/"}};
     EXPECT_EQ(options.links, links);
-    EXPECT_TRUE(options.quiet);
+    EXPECT_EQ(options.logLevel, LogLevel::Notice);
+}
+
+TEST(ServerOptionsTest, TheLogLevelIsNamedOrQuiet) {
+    const std::vector<std::pair<std::vector<std::string>, std::optional<LogLevel>>> cases{
+        {{"--log-level", "debug"}, LogLevel::Debug},
+        {{"--log-level", "error"}, LogLevel::Error},
+        {{"--quiet"}, LogLevel::Notice},
+        {{"--log-level", "loud"}, std::nullopt},
+        {{"--quiet", "--log-level", "info"}, std::nullopt},
+    };
+    for (const auto& [arguments, level] : cases) {
+        const OptionsResult result = parseServerOptions(arguments);
+        EXPECT_EQ(result.options.has_value(), level.has_value()) << arguments.back();
+        if (result.options && level) {
+            EXPECT_EQ(result.options->logLevel, *level) << arguments.back();
+        }
+        if (result.stop && !level) {
+            EXPECT_EQ(result.stop->exitStatus, 2) << arguments.back();
+        }
+    }
 }
 
 TEST(ServerOptionsTest, TransportLimitsHaveDefaultsAndOptions) {
