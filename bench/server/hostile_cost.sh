@@ -3,7 +3,9 @@
 # same run: calls sealed under no key of the caller's after 4,096 handshakes against handshakes,
 # and a probe's p99 during such a flood; the largest "getforecast" (100 keys) alone, and a
 # history page's p99 during a flood of them; k3drawd's resident memory with 300 downloads of a
-# 4 MiB offer asked for and never read.
+# 4 MiB offer asked for and never read. Beside the probe during the flood, the probe while
+# processes that have nothing to do with k3drawd keep every core busy: on a machine whose cores
+# the flooding client shares, that is the least a probe can wait.
 #
 #   bench/server/hostile_cost.sh [BUILD_DIR] [SECONDS]
 set -eu
@@ -24,8 +26,10 @@ ulimit -n "$(ulimit -Hn)"
 work=$(mktemp -d)
 drawd_pid=
 flood_pid=
+burn_pids=
 cleanup() {
     [ -n "$flood_pid" ] && kill "$flood_pid" 2>/dev/null || true
+    [ -n "$burn_pids" ] && kill $burn_pids 2>/dev/null || true
     [ -n "$drawd_pid" ] && kill "$drawd_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -62,6 +66,20 @@ during() {
     sed 's/^/  flood: /' "$work/flood.out" >&2
 }
 
+# burning -- PROBE ARGS: the probe's line while one busy loop a core runs beside it.
+burning() {
+    shift
+    for _ in $(seq "$(nproc)"); do
+        sh -c 'while :; do :; done' &
+        burn_pids="$burn_pids $!"
+    done
+    sleep 1
+    run_load "$@"
+    kill $burn_pids
+    wait $burn_pids 2>/dev/null || true
+    burn_pids=
+}
+
 echo "== calls under no key of the caller's, after the handshakes filled its 4,096 keys"
 handshakes=$(run_load --mode handshake --clients "$flooders")
 wrong=$(run_load --mode wrongkey --clients "$flooders")
@@ -69,11 +87,14 @@ echo "handshake  $handshakes"
 echo "wrongkey   $wrong"
 echo "ratio wrongkey/handshake: $(ratio "$(field per_second "$wrong")" "$(field per_second "$handshakes")")"
 quiet=$(run_load --mode probe --clients 1)
+busy=$(burning -- --mode probe --clients 1)
 honest=$(during handshake "$flooders" -- --mode probe --clients 1)
 loaded=$(during wrongkey "$flooders" -- --mode probe --clients 1)
 echo "probe quiet             $quiet"
+echo "probe, cores kept busy  $busy"
 echo "probe during handshakes $honest"
 echo "probe during wrongkey   $loaded"
+echo "ratio probe p99 with cores kept busy/quiet: $(ratio "$(field p99_ms "$busy")" "$(field p99_ms "$quiet")")"
 echo "ratio probe p99 during wrongkey/quiet: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$quiet")")"
 echo "ratio probe p99 during wrongkey/during handshakes: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$honest")")"
 
