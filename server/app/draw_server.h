@@ -29,9 +29,9 @@ public:
 
     // The port bound (a free one for port 0), or nullopt when the address cannot be used.
     std::optional<int> bind(const std::string& host, int port);
-    // Serves the admin endpoint on an address of its own; after bind(), before serve(). The
-    // port bound, or nullopt when the address cannot be used.
-    std::optional<int> bindAdmin(const std::string& host, int port, AdminEndpoint& admin);
+    // Serves the metrics, and the admin endpoint when there is one, on an address of its own;
+    // after bind(), before serve(). The port bound, or nullopt when the address cannot be used.
+    std::optional<int> bindAdmin(const std::string& host, int port, AdminEndpoint* admin);
     // Serves the bound address until stop(); init holds the public address and the offer.
     void serve(const InitSettings& init, OfferedFile offer);
     // From any thread, also before serve(): requests under way are answered, then serve() returns.

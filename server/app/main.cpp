@@ -8,12 +8,14 @@
 #include "server/app/draw_commands.h"
 #include "server/app/draw_server.h"
 #include "server/app/server_options.h"
+#include "server/app/service_figures.h"
 #include "server/feed/draw_feed.h"
 #include "server/feed/draw_intake.h"
 #include "server/feed/draw_schedule.h"
 #include "server/feed/draw_ticker.h"
 #include "server/feed/random_source.h"
 #include "server/http/open_files.h"
+#include "server/metrics/service_metrics.h"
 #include "server/protocol/call_key_registry.h"
 #include "server/store/open_store.h"
 
@@ -159,19 +161,24 @@ int serve(const k3::ServerOptions& options) {
         return fail(cannotListen(options.host, options.port));
     }
     std::optional<k3::AdminEndpoint> admin;
-    std::optional<int> adminPort;
     if (service.adminToken) {
         // Every write through the endpoint is logged, with its caller, also under --quiet.
         admin.emplace(*service.store, feed, intake, clock, *service.adminToken, limits.maxBodyBytes,
                       [](const std::string& note) { k3::logLine(LogLevel::Notice, note); });
-        if (!(adminPort = server.bindAdmin(options.adminHost, options.adminPort, *admin))) {
-            return fail(cannotListen(options.adminHost, options.adminPort) + " for the admin endpoints");
-        }
     }
+    std::optional<int> adminPort;
+    if ((admin || options.adminListen) &&
+        !(adminPort = server.bindAdmin(options.adminHost, options.adminPort, admin ? &*admin : nullptr))) {
+        return fail(cannotListen(options.adminHost, options.adminPort) + " for the admin endpoints");
+    }
+    k3::ServiceFigures figures(keys, feed, clock, options.source, writes);
+    figures.addTo(k3::ServiceMetrics::process());
     const std::string address = httpAddress(options.host, *port);
     const k3::InitSettings init = initSettings(options, address, *service.offer);
-    k3::DrawTicker ticker(feed, *service.watch, writes,
-                          [&](const k3::TickerNews& news) { logTickerNews(news, feed, drawsRandom); });
+    k3::DrawTicker ticker(feed, *service.watch, writes, [&](const k3::TickerNews& news) {
+        figures.noteNews(news);
+        logTickerNews(news, feed, drawsRandom);
+    });
     std::thread signalWaiter([&] {
         int signal = 0;
         sigwait(&signals, &signal);
@@ -183,8 +190,9 @@ int serve(const k3::ServerOptions& options) {
               << (newest.empty() ? "no draws yet" : "newest period " + newest) << ", up to "
               << limits.maxConnections << " connections)" << std::endl;
     if (adminPort) {
-        std::cout << "k3drawd admin endpoints on " << httpAddress(options.adminHost, *adminPort) << "/admin/"
-                  << std::endl;
+        const std::string adminAddress = httpAddress(options.adminHost, *adminPort);
+        std::cout << "k3drawd metrics on " << adminAddress << "/metrics" << std::endl;
+        if (admin) std::cout << "k3drawd admin endpoints on " << adminAddress << "/admin/" << std::endl;
     }
     server.serve(init, *service.offer);
     ticker.stop();

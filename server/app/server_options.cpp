@@ -135,10 +135,14 @@ void addServiceOptions(CLI::App& app, ServerOptions& options) {
                   "\"Authorization: Bearer <the file's token>\"",
                   [&](const std::string& v) { return readText(v, options.adminTokenFile); });
     addReadOption(app, "--admin-listen", "HOST:PORT",
-                  "address of the admin endpoints (default " + defaults.adminHost + ":" +
+                  "address of GET /metrics and of the admin endpoints (default " + defaults.adminHost + ":" +
                       std::to_string(defaults.adminPort) +
-                      "; port 0 picks a free one); keep it private: it is never served on --listen",
-                  [&](const std::string& v) { return readHostPort(v, options.adminHost, options.adminPort); });
+                      " with an admin token, else none; port 0 picks a free one); keep it private: it is "
+                      "never served on --listen",
+                  [&](const std::string& v) {
+                      options.adminListen = true;
+                      return readHostPort(v, options.adminHost, options.adminPort);
+                  });
     addReadOption(app, "--interval", "SECONDS",
                   "random draws every SECONDS seconds instead of the daily timetable",
                   [&](const std::string& v) { return readInterval(v, options); });

@@ -28,6 +28,7 @@ struct ServerOptions {
     std::string adminTokenFile;  // empty: no admin endpoints
     std::string adminHost = "127.0.0.1";
     int adminPort = kDefaultAdminPort;  // 0: any free port
+    bool adminListen = false;           // --admin-listen given: the address serves the metrics
     std::string publicUrl;       // empty: http:// and the listening address
     std::string offerVersion;
     std::string offerFile;

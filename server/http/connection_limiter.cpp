@@ -3,6 +3,7 @@
 #include "server/http/connection_limiter.h"
 
 #include "server/http/client_address.h"
+#include "server/metrics/service_metrics.h"
 
 namespace k3 {
 
@@ -30,15 +31,18 @@ std::optional<ConnectionLimiter::Slot> ConnectionLimiter::admit(const std::strin
     std::string group = uncapped ? address : connectionGroup(address);
     std::scoped_lock lock(m_mutex);
     if (m_open >= m_maxConnections) {
+        ServiceMetrics::process().connectionRefused(ConnectionCap::Total);
         return std::nullopt;
     }
     const auto known = m_perAddress.find(group);
     const size_t fromGroup = known == m_perAddress.end() ? 0 : known->second;
     if (m_maxPerAddress != 0 && fromGroup >= m_maxPerAddress && !uncapped) {
+        ServiceMetrics::process().connectionRefused(ConnectionCap::Address);
         return std::nullopt;
     }
     ++m_perAddress[group];
     ++m_open;
+    ServiceMetrics::process().connectionOpened();
     return Slot(*this, std::move(group));
 }
 
@@ -50,6 +54,7 @@ size_t ConnectionLimiter::open() const {
 void ConnectionLimiter::release(const std::string& address) {
     std::scoped_lock lock(m_mutex);
     --m_open;
+    ServiceMetrics::process().connectionClosed();
     const auto entry = m_perAddress.find(address);
     if (--entry->second == 0) {
         m_perAddress.erase(entry);

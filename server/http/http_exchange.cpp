@@ -21,4 +21,16 @@ std::string_view HttpRequest::header(std::string_view name) const {
     return found == headers.end() ? std::string_view() : std::string_view(found->second);
 }
 
+HttpAnswer countedAs(RouteLabel route, HttpAnswer answer) {
+    if (answer.reply) {
+        answer.reply->route = route;
+        return answer;
+    }
+    return HttpAnswer::onWorker([route, work = std::move(answer.later)] {
+        HttpReply reply = work();
+        reply.route = route;
+        return reply;
+    });
+}
+
 }  // namespace k3

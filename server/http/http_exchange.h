@@ -2,6 +2,8 @@
 // library, so that a route can be written and tested without a network.
 #pragma once
 
+#include "server/metrics/request_figures.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -35,6 +37,9 @@ struct HttpReply {
     std::shared_ptr<const std::string> sharedBody;
     // How long the reply is held back before it is sent, without holding up other clients.
     std::chrono::milliseconds delay{0};
+    // What the request was for, as the operators' figures count it; call for a protocol call.
+    RouteLabel route = RouteLabel::Other;
+    CallLabel call = CallLabel::Refused;
 };
 
 // What a request gets: its reply now, or the work that makes the reply, done on a worker thread
@@ -47,6 +52,9 @@ struct HttpAnswer {
     static HttpAnswer now(HttpReply reply) { return {std::move(reply), {}}; }
     static HttpAnswer onWorker(std::function<HttpReply()> work) { return {std::nullopt, std::move(work)}; }
 };
+
+// The answer with its reply, now or later, counted under route.
+HttpAnswer countedAs(RouteLabel route, HttpAnswer answer);
 
 // What answers the requests of one service.
 class RequestHandler {

@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "server/http/session_registry.h"
+#include "server/metrics/service_metrics.h"
 
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/dispatch.hpp>
@@ -159,6 +160,7 @@ void HttpSession::onReadError(const error_code& error) {
 }
 
 void HttpSession::answer() {
+    m_requestRead = std::chrono::steady_clock::now();
     http::request<http::string_body> message = m_parser->release();
     m_parser.reset();
     m_version = message.version();
@@ -194,6 +196,7 @@ void HttpSession::answer() {
 }
 
 void HttpSession::refuse(int status) {
+    if (m_phase != Phase::Reply) m_requestRead = std::chrono::steady_clock::now();
     // What is left of the request is not read, so the connection cannot carry another one.
     m_keepAlive = false;
     m_headOnly = false;
@@ -201,10 +204,20 @@ void HttpSession::refuse(int status) {
     if (m_parser) {
         target = {m_parser->get().target().data(), m_parser->get().target().size()};
     }
-    send(m_context.handler.refusal(status, target));
+    HttpReply reply = m_context.handler.refusal(status, target);
+    reply.route = RouteLabel::Refused;
+    send(std::move(reply));
+}
+
+void HttpSession::count(const HttpReply& reply) const {
+    const auto took = std::chrono::steady_clock::now() - m_requestRead;
+    RequestFigures& figures = ServiceMetrics::process().requests();
+    figures.answered(reply.route, reply.status, took);
+    if (reply.route == RouteLabel::Protocol) figures.called(reply.call, took);
 }
 
 void HttpSession::send(HttpReply reply) {
+    count(reply);
     m_phase = Phase::Reply;
     m_response = {};
     m_response.version(m_version);

@@ -62,6 +62,8 @@ private:
     void writeReply();
     void onWritten(const boost::system::error_code& error);
     void armDeadline(std::chrono::steady_clock::duration timeout);
+    // Counts the reply for the operators' figures.
+    void count(const HttpReply& reply) const;
     void onDeadline();
     void close();
 
@@ -81,6 +83,8 @@ private:
     bool m_keepAlive = true;
     bool m_headOnly = false;
     unsigned m_version = 11;
+    // When the request being answered was read whole (or refused), for its duration.
+    std::chrono::steady_clock::time_point m_requestRead;
 };
 
 }  // namespace k3

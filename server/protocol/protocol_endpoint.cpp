@@ -55,7 +55,7 @@ OpenedCall ProtocolEndpoint::open(std::string_view body, const std::string& addr
 OpenedCall ProtocolEndpoint::handshake(const std::string& address) {
     const std::string key = makeCallKey(m_random);
     m_keys.add(address, key, m_clock.nowSeconds(), tagOfKey(key));
-    return OpenedCall(buildReplyJson("0", "", makeHandshakeData(key)));
+    return OpenedCall(buildReplyJson("0", "", makeHandshakeData(key)), CallLabel::Handshake);
 }
 
 OpenedCall ProtocolEndpoint::call(std::string_view cipher, const std::string& address) {
@@ -88,7 +88,7 @@ OpenedCall ProtocolEndpoint::call(std::string_view cipher, const std::string& ad
     if (function == m_functions.end()) {
         return OpenedCall(errorReply(ServiceError::UnknownFunction));
     }
-    return OpenedCall(function->second, request->params, request->requestNumber);
+    return OpenedCall(function->second, function->first, request->params, request->requestNumber);
 }
 
 std::string OpenedCall::reply() const {

@@ -2,6 +2,7 @@
 // name and seals the replies. Every answer is a JSON envelope, errors included.
 #pragma once
 
+#include "server/metrics/request_figures.h"
 #include "server/protocol/service_error.h"
 
 #include <cstdint>
@@ -36,18 +37,24 @@ using CallFunctions = std::map<std::string, CallFunction, std::less<>>;
 // function to run with its parameters and the request number its reply is sealed with.
 class OpenedCall {
 public:
-    explicit OpenedCall(std::string reply) : m_reply(std::move(reply)) {}
-    OpenedCall(const CallFunction& function, std::vector<std::string> params, int32_t requestNumber)
-        : m_function(&function), m_params(std::move(params)), m_requestNumber(requestNumber) {}
+    // A reply settled before any function ran: a refusal, or the handshake's.
+    explicit OpenedCall(std::string reply, CallLabel label = CallLabel::Refused)
+        : m_reply(std::move(reply)), m_label(label) {}
+    OpenedCall(const CallFunction& function, std::string_view name, std::vector<std::string> params,
+               int32_t requestNumber)
+        : m_function(&function), m_label(callLabelOf(name)), m_params(std::move(params)), m_requestNumber(requestNumber) {}
 
     // Whether making the reply may wait on the store.
     bool readsStore() const { return m_function != nullptr && m_function->readsStore; }
     // The reply JSON; runs the function when there is one.
     std::string reply() const;
+    // What the call is counted as in the operators' figures.
+    CallLabel label() const { return m_label; }
 
 private:
     std::string m_reply;
     const CallFunction* m_function = nullptr;  // one of the endpoint's, which outlives the call
+    CallLabel m_label = CallLabel::Refused;
     std::vector<std::string> m_params;
     int32_t m_requestNumber = 0;
 };

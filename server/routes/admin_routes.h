@@ -1,6 +1,7 @@
-// What the operator's private address answers: the admin endpoint, whatever the path, on a
-// worker (it reads and writes the store). Players never reach it: it listens on an address of
-// its own, loopback by default, which the shipped nginx site does not forward.
+// What the operator's private address answers: GET /metrics for Prometheus, and, when the
+// service has an admin token, the admin endpoint for every other path, on a worker (it reads and
+// writes the store). Players never reach it: it listens on an address of its own, loopback by
+// default, which the shipped nginx site does not forward.
 #pragma once
 
 #include "server/http/http_exchange.h"
@@ -8,16 +9,19 @@
 namespace k3 {
 
 class AdminEndpoint;
+class ServiceMetrics;
 
 class AdminRoutes : public RequestHandler {
 public:
-    explicit AdminRoutes(AdminEndpoint& admin) : m_admin(admin) {}
+    // admin: none without an admin token.
+    AdminRoutes(AdminEndpoint* admin, const ServiceMetrics& metrics) : m_admin(admin), m_metrics(metrics) {}
 
     HttpAnswer answer(HttpRequest request) override;
     HttpReply refusal(int status, std::string_view target) override;
 
 private:
-    AdminEndpoint& m_admin;
+    AdminEndpoint* m_admin;
+    const ServiceMetrics& m_metrics;
 };
 
 }  // namespace k3

@@ -44,20 +44,22 @@ ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint&
       m_offerName(std::move(offer.name)),
       m_offerContent(std::make_shared<const std::string>(std::move(offer.content))),
       m_routes{
-          {"POST", "/", [this](HttpRequest& r) { return protocol(r); }},
-          {"POST", "/appinit.php", [this](HttpRequest& r) { return protocol(r); }},
-          {"POST", "/draw", [this](HttpRequest& r) { return protocol(r); }},
-          {"GET", "/newphase", [this](HttpRequest&) { return HttpAnswer::now(newestPeriod()); }},
-          {"GET", "/advert", [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return advertPage(); }); }},
-          {"GET", "/history",
+          {"POST", "/", RouteLabel::Protocol, [this](HttpRequest& r) { return protocol(r); }},
+          {"POST", "/appinit.php", RouteLabel::Protocol, [this](HttpRequest& r) { return protocol(r); }},
+          {"POST", "/draw", RouteLabel::Protocol, [this](HttpRequest& r) { return protocol(r); }},
+          {"GET", "/newphase", RouteLabel::Probe, [this](HttpRequest&) { return HttpAnswer::now(newestPeriod()); }},
+          {"GET", "/advert", RouteLabel::Page,
+           [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return advertPage(); }); }},
+          {"GET", "/history", RouteLabel::Page,
            [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return historyPage(); }); }},
-          {"GET", kDownloadPath, [this](HttpRequest& r) { return HttpAnswer::now(download(r)); }},
-          {"GET", "/healthz", [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return health(); }); }},
+          {"GET", kDownloadPath, RouteLabel::Download, [this](HttpRequest& r) { return HttpAnswer::now(download(r)); }},
+          {"GET", "/healthz", RouteLabel::Health,
+           [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return health(); }); }},
       } {}
 
 HttpAnswer ServiceRoutes::answer(HttpRequest request) {
     const Route* route = find(request);
-    return route != nullptr ? route->answer(request) : HttpAnswer::now(statusOnly(404));
+    return route != nullptr ? countedAs(route->label, route->answer(request)) : HttpAnswer::now(statusOnly(404));
 }
 
 HttpReply ServiceRoutes::refusal(int status, std::string_view) {
@@ -80,10 +82,15 @@ const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) cons
 
 HttpAnswer ServiceRoutes::protocol(const HttpRequest& request) const {
     OpenedCall call = m_endpoint.open(request.body, request.clientAddress);
+    const auto callReply = [](const OpenedCall& opened) {
+        HttpReply result = reply(opened.reply(), kJsonType);
+        result.call = opened.label();
+        return result;
+    };
     if (!call.readsStore()) {
-        return HttpAnswer::now(reply(call.reply(), kJsonType));
+        return HttpAnswer::now(callReply(call));
     }
-    return HttpAnswer::onWorker([call = std::move(call)] { return reply(call.reply(), kJsonType); });
+    return HttpAnswer::onWorker([call = std::move(call), callReply] { return callReply(call); });
 }
 
 HttpReply ServiceRoutes::newestPeriod() const {

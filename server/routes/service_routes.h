@@ -36,6 +36,7 @@ private:
     struct Route {
         std::string_view method;  // empty: any method
         std::string_view path;    // ending in "/": every path under it
+        RouteLabel label;         // what its requests count as
         std::function<HttpAnswer(HttpRequest&)> answer;
     };
 

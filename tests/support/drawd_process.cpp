@@ -14,8 +14,9 @@ constexpr std::string_view kLoopbackUrl = "http://127.0.0.1:";
 // k3drawd's first line: "k3drawd listening on http://127.0.0.1:PORT/ (newest period ...)".
 constexpr std::string_view kListening = "listening on http://127.0.0.1:";
 
-// With an admin token its second line: "k3drawd admin endpoints on http://127.0.0.1:PORT/admin/".
-constexpr std::string_view kAdminListening = "admin endpoints on http://127.0.0.1:";
+// With an admin address (--admin-listen, or an admin token) its second line:
+// "k3drawd metrics on http://127.0.0.1:PORT/metrics".
+constexpr std::string_view kAdminListening = "metrics on http://127.0.0.1:";
 
 // The port named after marker once the line has come up to the slash after the port.
 std::optional<int> reportedPort(const std::string& output, std::string_view marker = kListening) {
@@ -52,9 +53,11 @@ std::string DrawdProcess::adminUrl() const {
 
 bool DrawdProcess::start() {
     std::vector<std::string> command{"--listen", "127.0.0.1:" + std::to_string(m_port), "--quiet"};
-    const bool hasAdmin =
-        std::find(m_arguments.begin(), m_arguments.end(), "--admin-token-file") != m_arguments.end();
-    if (hasAdmin) {
+    const auto given = [this](std::string_view option) {
+        return std::find(m_arguments.begin(), m_arguments.end(), option) != m_arguments.end();
+    };
+    const bool hasAdmin = given("--admin-token-file") || given("--admin-listen");
+    if (given("--admin-token-file") && !given("--admin-listen")) {
         command.insert(command.end(), {"--admin-listen", "127.0.0.1:0"});
     }
     command.insert(command.end(), m_arguments.begin(), m_arguments.end());

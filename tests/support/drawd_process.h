@@ -38,8 +38,9 @@ public:
     std::string url() const;
     // "http://127.0.0.1:PORT/", its init endpoint; empty when it never came up.
     std::string initUrl() const;
-    // With --admin-token-file among the arguments the admin endpoints listen on a free loopback
-    // port of their own: "http://127.0.0.1:PORT"; empty otherwise.
+    // With --admin-token-file among the arguments the admin endpoints (and the metrics) listen on
+    // a free loopback port of their own, as with --admin-listen: "http://127.0.0.1:PORT"; empty
+    // without either.
     std::string adminUrl() const;
 
     // Sends the signal (SIGTERM unless told) and waits: the exit status, -1 when it did not exit

@@ -1,0 +1,39 @@
+// The operators' figures that this service's parts hold rather than count: the keys held, the
+// writer role, the newest draw and when it was stored here, the draws this service made. The
+// ticker's news keeps them; Prometheus reads them at each scrape.
+#pragma once
+
+#include "server/feed/draw_origin.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace k3 {
+
+class CallKeyRegistry;
+class Clock;
+class DrawFeed;
+class ServiceMetrics;
+struct TickerNews;
+
+class ServiceFigures {
+public:
+    ServiceFigures(const CallKeyRegistry& keys, const DrawFeed& feed, Clock& clock, DrawOrigin source,
+                   bool writes);
+
+    // Called with each piece of the ticker's news.
+    void noteNews(const TickerNews& news);
+    // Adds the figures to what metrics gives Prometheus; they must outlive its scrapes.
+    void addTo(ServiceMetrics& metrics) const;
+
+private:
+    const CallKeyRegistry& m_keys;
+    const DrawFeed& m_feed;
+    Clock& m_clock;
+    const DrawOrigin m_source;
+    std::atomic<bool> m_writes;
+    std::atomic<int64_t> m_newestStoredAt;  // UTC seconds; 0 before the first draw seen
+    std::atomic<uint64_t> m_drawsMade{0};
+};
+
+}  // namespace k3

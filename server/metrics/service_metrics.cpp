@@ -1,0 +1,68 @@
+#include "server/metrics/service_metrics.h"
+
+#include "server/metrics/process_figures.h"
+
+#include <prometheus/text_serializer.h>
+
+#include <sstream>
+
+namespace k3 {
+
+ServiceMetrics& ServiceMetrics::process() {
+    static ServiceMetrics metrics;
+    return metrics;
+}
+
+void ServiceMetrics::connectionRefused(ConnectionCap cap) {
+    m_refused[static_cast<size_t>(cap)].fetch_add(1, std::memory_order_relaxed);
+}
+
+void ServiceMetrics::addSampler(Sampler sampler) {
+    const std::lock_guard lock(m_samplersMutex);
+    m_samplers.push_back(std::move(sampler));
+}
+
+prometheus::MetricFamily gaugeFamily(std::string name, std::string help, double value) {
+    prometheus::MetricFamily family;
+    family.name = std::move(name);
+    family.help = std::move(help);
+    family.type = prometheus::MetricType::Gauge;
+    prometheus::ClientMetric metric;
+    metric.gauge.value = value;
+    family.metric.push_back(std::move(metric));
+    return family;
+}
+
+prometheus::MetricFamily counterFamily(std::string name, std::string help, double value) {
+    prometheus::MetricFamily family = gaugeFamily(std::move(name), std::move(help), 0);
+    family.type = prometheus::MetricType::Counter;
+    family.metric.front().counter.value = value;
+    return family;
+}
+
+std::string ServiceMetrics::text() const {
+    std::vector<prometheus::MetricFamily> families = m_requests.collect();
+    families.push_back(gaugeFamily("k3drawd_connections_open", "Connections held open now.",
+                                   static_cast<double>(m_openConnections.load(std::memory_order_relaxed))));
+    prometheus::MetricFamily refused;
+    refused.name = "k3drawd_connections_refused_total";
+    refused.help = "Connections closed unread at accept, by the cap they met (total or per address).";
+    refused.type = prometheus::MetricType::Counter;
+    for (const auto& [cap, name] : {std::pair{ConnectionCap::Total, "total"}, std::pair{ConnectionCap::Address, "address"}}) {
+        prometheus::ClientMetric metric;
+        metric.label = {{"cap", name}};
+        metric.counter.value = static_cast<double>(m_refused[static_cast<size_t>(cap)].load(std::memory_order_relaxed));
+        refused.metric.push_back(std::move(metric));
+    }
+    families.push_back(std::move(refused));
+    {
+        const std::lock_guard lock(m_samplersMutex);
+        for (const Sampler& sampler : m_samplers) sampler(families);
+    }
+    for (prometheus::MetricFamily& family : processFigures()) families.push_back(std::move(family));
+    std::ostringstream out;
+    prometheus::TextSerializer().Serialize(out, families);
+    return out.str();
+}
+
+}  // namespace k3

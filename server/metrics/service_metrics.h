@@ -1,0 +1,54 @@
+// What k3drawd tells its operators at /metrics on its admin address, in Prometheus' text format.
+// The request path counts into fixed atomic tables (no lock, no allocation); figures that other
+// parts hold (keys, the newest draw, the writer role, the store's health) are read only when
+// Prometheus asks, through the samplers the program adds at start.
+#pragma once
+
+#include "server/metrics/request_figures.h"
+
+#include <prometheus/metric_family.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace k3 {
+
+// The cap that turned a connection away.
+enum class ConnectionCap : uint8_t { Total, Address, Count };
+
+class ServiceMetrics {
+public:
+    // Adds the families it reads to the scrape's.
+    using Sampler = std::function<void(std::vector<prometheus::MetricFamily>&)>;
+
+    // The figures of this process, which every part reports to.
+    static ServiceMetrics& process();
+
+    RequestFigures& requests() { return m_requests; }
+
+    void connectionOpened() { m_openConnections.fetch_add(1, std::memory_order_relaxed); }
+    void connectionClosed() { m_openConnections.fetch_sub(1, std::memory_order_relaxed); }
+    void connectionRefused(ConnectionCap cap);
+
+    // Called at start, before the admin address serves.
+    void addSampler(Sampler sampler);
+
+    // Every figure in Prometheus' text exposition format.
+    std::string text() const;
+
+private:
+    RequestFigures m_requests;
+    std::atomic<int64_t> m_openConnections{0};
+    std::array<std::atomic<uint64_t>, static_cast<size_t>(ConnectionCap::Count)> m_refused{};
+    mutable std::mutex m_samplersMutex;  // taken per scrape only
+    std::vector<Sampler> m_samplers;
+};
+
+// A family of one gauge, or of one counter, for samplers.
+prometheus::MetricFamily gaugeFamily(std::string name, std::string help, double value);
+prometheus::MetricFamily counterFamily(std::string name, std::string help, double value);
+
+}  // namespace k3
