@@ -114,7 +114,8 @@ if [ -n "$client_deb" ]; then
     grep -q "更新器" "$scratch/client.list" && fail "k3-client carries the updater" || pass "k3-client carries no updater"
     # The window loads its HTML view from the place it was built to look in, seen from its own.
     dpkg-deb -x "$client_deb" "$scratch/client-root"
-    view_folder=$(strings "$scratch/client-root/usr/bin/$window" | grep -m1 '^\.\./lib/.*k3-client$')
+    # The path is a UTF-16 string literal of Qt's.
+    view_folder=$(strings -el "$scratch/client-root/usr/bin/$window" | sed -n 's|^/\(\.\./lib/.*k3-client\)/$|\1|p' | head -1)
     [ -n "$view_folder" ] && [ -f "$scratch/client-root/usr/bin/$view_folder/libk3_page_view.so" ] &&
         pass "k3-client holds the page view where the window looks: usr/bin/$view_folder" ||
         fail "the window looks for its page view in '$view_folder', which the package lacks"
