@@ -2,6 +2,8 @@
 // library, so that a route can be written and tested without a network.
 #pragma once
 
+#include "server/http/event_stream.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -35,6 +37,11 @@ struct HttpReply {
     std::shared_ptr<const std::string> sharedBody;
     // How long the reply is held back before it is sent, without holding up other clients.
     std::chrono::milliseconds delay{0};
+    // When set, the connection becomes a subscriber of this event stream once the head and body
+    // are written, and carries its events until the client leaves or falls behind. The body has
+    // no length: it ends with the connection.
+    std::shared_ptr<EventStream> stream;
+    std::string lastEventId;  // the client's Last-Event-ID, for the stream's catch-up
 };
 
 // What a request gets: its reply now, or the work that makes the reply, done on a worker thread
