@@ -6,8 +6,8 @@ Prints, one line a figure:
     kernel received the event (SO_TIMESTAMPNS, so the time this script takes to read ten
     thousand sockets is not counted): p50, p99 and max over every subscriber and draw;
   - the service's resident memory before and with the subscribers held, and per subscriber;
-  - probes (GET /newphase, wrk, 256 connections) without the subscribers and while they are held,
-    side by side in one run, with the ratio.
+  - probes (GET /newphase, wrk, 256 connections) without the subscribers, while they are held and
+    without them again, in one run, with the ratio of the held figure to the mean of the others.
 
     page_events.py K3DRAWD [--subscribers N] [--draws D] [--seconds S]
 
@@ -156,6 +156,9 @@ def main():
             held_probes = probes_per_second(port, arguments.seconds)
             still = resident_kib(service.pid)
             subscribers.close()
+            time.sleep(1)
+            # Quiet again, so that a drift of the machine's load shows beside the held figure.
+            quiet_after = probes_per_second(port, arguments.seconds)
         finally:
             service.terminate()
             service.wait(10)
@@ -168,8 +171,9 @@ def main():
     print(f"resident memory: {before / 1024:.1f} MiB before, {held / 1024:.1f} MiB held, "
           f"{still / 1024:.1f} MiB after the draws and probes; "
           f"{(held - before) * 1024 / count / 1024:.2f} KiB per subscriber")
-    print(f"probes, 256 connections: {quiet_probes:,.0f}/s without, {held_probes:,.0f}/s with the subscribers; "
-          f"ratio {held_probes / quiet_probes:.2f}")
+    quiet = (quiet_probes + quiet_after) / 2
+    print(f"probes, 256 connections: {quiet_probes:,.0f}/s without, {held_probes:,.0f}/s with the subscribers, "
+          f"{quiet_after:,.0f}/s without again; ratio with / without (mean) {held_probes / quiet:.2f}")
 
 
 if __name__ == "__main__":
