@@ -24,6 +24,8 @@ using test::RawConnection;
 const DrawdStart kServiceZone{.timeZone = "Asia/Shanghai"};
 // Well above any wait on a loaded machine; reached only when something is wrong.
 constexpr auto kWait = 20s;
+// A day between draws: none comes while a test that wants the draws still runs.
+const std::vector<std::string> kStillDraws{"--interval", "86400"};
 
 std::string bodyOf(const std::string& reply) {
     const std::size_t end = reply.find("\r\n\r\n");
@@ -70,7 +72,7 @@ protected:
 };
 
 TEST_F(PageTest, PageHasAPolicyWithoutInlineScriptAndThePlanBox) {
-    const auto service = start({});
+    const auto service = start(kStillDraws);
     ASSERT_TRUE(service->isRunning());
     const std::string page = fetchWith(service->port(), "/");
     EXPECT_TRUE(page.starts_with("HTTP/1.1 200")) << page;
@@ -95,7 +97,7 @@ class ApiReplies : public PageTest, public ::testing::WithParamInterface<ApiCase
 
 // Each reply carries an ETag, and asking again with it gives 304 without a body.
 TEST_P(ApiReplies, EtagAndNotModified) {
-    const auto service = start({});
+    const auto service = start(kStillDraws);
     ASSERT_TRUE(service->isRunning());
     const std::string first = fetchWith(service->port(), GetParam().path);
     ASSERT_TRUE(first.starts_with("HTTP/1.1 200")) << first;
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Api, ApiReplies,
                                            ApiCase{"/", "text/html; charset=utf-8"}));
 
 TEST_F(PageTest, PlanRepliesDifferByPeriodsAndRefuseOthers) {
-    const auto service = start({});
+    const auto service = start(kStillDraws);
     ASSERT_TRUE(service->isRunning());
     std::vector<std::string> boxes;
     for (const char* periods : {"1", "2", "3"}) {
@@ -175,14 +177,18 @@ TEST_F(PageTest, EveryStreamGetsEachDrawOnceInOrder) {
 // A client that reconnects with an older id gets the newest event at once; one that has seen
 // the newest gets nothing more until the next draw.
 TEST_F(PageTest, LastEventIdCatchesUp) {
-    const auto service = start({});
+    const auto service = start(kStillDraws);
     ASSERT_TRUE(service->isRunning());
     const auto draws = nlohmann::json::parse(bodyOf(fetchWith(service->port(), "/api/draws")));
     const std::string newest = draws["id"].get<std::string>();
 
     RawConnection behind(service->port());
     ASSERT_TRUE(behind.send(request("/events", "Last-Event-ID: 20000101001-00000000\r\n")));
-    const std::string caughtUp = behind.readUntil("\n\ndata", kWait) + behind.readUntil("\n\n", kWait);
+    std::string caughtUp;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (eventIds(caughtUp).empty() && !behind.closed() && std::chrono::steady_clock::now() < deadline) {
+        caughtUp += behind.readUntil("\n\n", 500ms);
+    }
     EXPECT_EQ(eventIds(caughtUp), std::vector<std::string>{newest}) << caughtUp;
 
     for (const std::string& way : {"Last-Event-ID: " + newest + "\r\n", std::string()}) {

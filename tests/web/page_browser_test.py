@@ -82,9 +82,10 @@ def k3replay_box(program, history, periods):
     return run.stdout.decode()
 
 
-PLAN_TEXT = "document.getElementById('plan').textContent"
-NEWEST = "document.getElementById('newest-period').textContent"
-LOST_SHOWN = "!document.getElementById('connection').hidden"
+# Null-safe: while a reload replaces the document, the elements are not there for a moment.
+PLAN_TEXT = "(document.getElementById('plan') || {}).textContent"
+NEWEST = "(document.getElementById('newest-period') || {}).textContent"
+LOST_SHOWN = "!(document.getElementById('connection') || {hidden: true}).hidden"
 
 
 def check(condition, message):
