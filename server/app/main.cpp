@@ -193,11 +193,12 @@ int serve(const k3::ServerOptions& options) {
     std::cout << "k3drawd listening on " << address << "/ ("
               << (newest.empty() ? "no draws yet" : "newest period " + newest) << ", up to "
               << limits.maxConnections << " connections)" << std::endl;
-    std::cout << "k3drawd page for browsers on " << address << "/" << std::endl;
     if (adminPort) {
         std::cout << "k3drawd admin endpoints on " << httpAddress(options.adminHost, *adminPort) << "/admin/"
                   << std::endl;
     }
+    // Last, so that the admin endpoints' address stays the second line for the scripts that read it.
+    std::cout << "k3drawd page for browsers on " << address << "/" << std::endl;
     server.serve(init, *service.offer, page);
     ticker.stop();
     page.stop();
