@@ -34,4 +34,8 @@ DrawRecord fromTableRow(const std::vector<std::string>& row) {
     return record;
 }
 
+std::vector<std::string> toTableRow(const DrawRecord& draw) {
+    return {draw.extra, draw.period, draw.drawTime, draw.numbers, std::to_string(draw.seed)};
+}
+
 }  // namespace k3

@@ -31,5 +31,7 @@ DrawStatus fromNewestFields(const std::vector<std::string>& fields);
 // One row of the service's draw table: extra, period, drawTime, numbers, seed. A shorter row
 // leaves the missing fields empty (seed 0); extra columns are ignored.
 DrawRecord fromTableRow(const std::vector<std::string>& row);
+// The record as a row of that table again.
+std::vector<std::string> toTableRow(const DrawRecord& draw);
 
 }  // namespace k3

@@ -26,7 +26,10 @@ void PlanController::onNewDraw(const DrawRecord& draw) {
 }
 
 void PlanController::applyNewDraw(const DrawRecord& draw) {
-    const auto seed = static_cast<int32_t>(m_clock.millisecondsSinceStart());
+    applyNewDraw(draw, static_cast<int32_t>(m_clock.millisecondsSinceStart()));
+}
+
+void PlanController::applyNewDraw(const DrawRecord& draw, int32_t seed) {
     m_manager.processDraw(draw.period, draw.numbers, seed, "");
 }
 

@@ -40,6 +40,8 @@ public:
     void onNewDraw(const DrawRecord& draw);
     // The same without rewriting the box, for replays that show only where they end.
     void applyNewDraw(const DrawRecord& draw);
+    // applyNewDraw with a seed given by the caller in place of the clock's tick count.
+    void applyNewDraw(const DrawRecord& draw, int32_t seed);
     // Plan text, a blank line, the statistics and the risk notice, caret at the end.
     void refreshPlanView();
     // Replaces the plan on show by the formula for betCount bets and rebuilds every plan.

@@ -9,6 +9,16 @@
 #include <algorithm>
 
 namespace k3 {
+
+uint32_t drawTick(const DrawRecord& draw) {
+    constexpr int64_t kMillisecondsPerSecond = 1000;
+    const std::optional<int64_t> seconds = parseDateTimeAsUtc(draw.drawTime);
+    const auto tick =
+        seconds ? static_cast<uint32_t>(*seconds * kMillisecondsPerSecond) : static_cast<uint32_t>(draw.seed);
+    // The plan engine takes a seed of 0 for none and skips the draw.
+    return tick != 0 ? tick : 1;
+}
+
 PlanReplay replayPlan(const PlanReplayRequest& request, const std::vector<std::vector<std::string>>& table,
                       Clock& clock, MessageBoxes& messages) {
     using Table = std::vector<std::vector<std::string>>;
@@ -31,7 +41,11 @@ PlanReplay replayPlan(const PlanReplayRequest& request, const std::vector<std::v
     // The box shows the same text in the end whether or not it was rewritten after each draw.
     for (auto row = table.rend() - live; row != table.rend(); ++row) {
         const DrawRecord draw = fromTableRow(*row);
-        controller.applyNewDraw(draw);
+        if (request.liveSeeds == LiveSeeds::DrawTimes) {
+            controller.applyNewDraw(draw, static_cast<int32_t>(drawTick(draw)));
+        } else {
+            controller.applyNewDraw(draw);
+        }
         history.insertNewest(draw);
     }
     if (live > 0) controller.refreshPlanView();

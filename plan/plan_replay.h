@@ -2,6 +2,7 @@
 // plan added as at start-up, a reload from the older draws, then the newest ones arriving live.
 #pragma once
 
+#include "draws/draw_record.h"
 #include "plan/plan_controller.h"
 #include "plan/plan_record.h"
 #include "platform/clock.h"
@@ -15,11 +16,23 @@
 
 namespace k3 {
 
+// Where the seed of a draw that arrives live comes from.
+enum class LiveSeeds {
+    TickCount,  // the clock's tick count, as in the window
+    DrawTimes,  // the draw's own time (drawTick): the same draws always give the same plan
+};
+
+// A live draw's tick taken from the draw: its Beijing time in milliseconds since 1970, cut to
+// 32 bits as the tick count is; the draw's seed when its time cannot be read; 1 in place of 0,
+// which the plan engine reads as no seed.
+uint32_t drawTick(const DrawRecord& draw);
+
 struct PlanReplayRequest {
     std::string spec = "独胆定1码";  // also the plan's name
     int32_t periods = 3;
     std::size_t live = 0;  // the newest draws that arrive one by one after the start-up
     HistoryReplay replay = HistoryReplay::WithNextNumbers;
+    LiveSeeds liveSeeds = LiveSeeds::TickCount;
 };
 
 struct PlanReplay {

@@ -24,18 +24,13 @@ private:
     std::vector<std::string>& m_kept;
 };
 
-// The replay reads the service's table; a record goes back into the row it was read from.
-std::vector<std::string> tableRow(const DrawRecord& draw) {
-    return {draw.extra, draw.period, draw.drawTime, draw.numbers, std::to_string(draw.seed)};
-}
-
 }  // namespace
 
 HonestBacktest honestBacktest(const std::string& spec, int32_t periods, const std::vector<DrawRecord>& draws) {
     FakeClock clock(kBacktestFirstTick, kBacktestTickStep);
     std::vector<std::vector<std::string>> table;
     table.reserve(draws.size());
-    for (const DrawRecord& draw : draws) table.push_back(tableRow(draw));
+    for (const DrawRecord& draw : draws) table.push_back(toTableRow(draw));
     const std::size_t live = draws.size() > kStartHistorySize ? draws.size() - kStartHistorySize : 0;
     HonestBacktest result;
     KeptMessages messages(result.engineMessages);

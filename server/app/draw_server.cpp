@@ -5,6 +5,7 @@
 #include "server/metrics/service_metrics.h"
 #include "server/protocol/draw_functions.h"
 #include "server/protocol/protocol_endpoint.h"
+#include "server/web/page_routes.h"
 
 namespace k3 {
 
@@ -20,9 +21,10 @@ std::optional<int> DrawServer::bindAdmin(const std::string& host, int port, Admi
     return m_http.bindOther(host, port, *m_adminRoutes);
 }
 
-void DrawServer::serve(const InitSettings& init, OfferedFile offer) {
+void DrawServer::serve(const InitSettings& init, OfferedFile offer, PageFeed& page) {
     ProtocolEndpoint endpoint(m_keys, m_random, m_clock, makeDrawFunctions(m_store, m_feed, buildInitData(init)));
-    ServiceRoutes routes(m_store, m_feed, endpoint, std::move(offer));
+    PageRoutes pageRoutes(page);
+    ServiceRoutes routes(m_store, m_feed, endpoint, pageRoutes, std::move(offer));
     m_http.run(routes);
 }
 

@@ -18,6 +18,7 @@ class CallKeyRegistry;
 class Clock;
 class DrawFeed;
 class DrawStore;
+class PageFeed;
 class RandomSource;
 
 class DrawServer {
@@ -32,8 +33,9 @@ public:
     // Serves the metrics, and the admin endpoint when there is one, on an address of its own;
     // after bind(), before serve(). The port bound, or nullopt when the address cannot be used.
     std::optional<int> bindAdmin(const std::string& host, int port, AdminEndpoint* admin);
-    // Serves the bound address until stop(); init holds the public address and the offer.
-    void serve(const InitSettings& init, OfferedFile offer);
+    // Serves the bound address until stop(); init holds the public address and the offer, page
+    // the snapshot and events of the page for browsers.
+    void serve(const InitSettings& init, OfferedFile offer, PageFeed& page);
     // From any thread, also before serve(): requests under way are answered, then serve() returns.
     void stop();
 

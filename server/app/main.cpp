@@ -18,6 +18,7 @@
 #include "server/metrics/service_metrics.h"
 #include "server/protocol/call_key_registry.h"
 #include "server/store/open_store.h"
+#include "server/web/page_feed.h"
 
 #include <csignal>
 #include <filesystem>
@@ -147,6 +148,9 @@ int serve(const k3::ServerOptions& options) {
     if (!feed.start(error, writes ? k3::DrawRole::Writer : k3::DrawRole::Follower)) {
         return fail(error);
     }
+    // The page's snapshot is made before the first request can ask for it.
+    k3::PageFeed page(*service.store, feed);
+    page.start();
     const bool drawsRandom = options.source == k3::DrawOrigin::Random;
     if (drawsRandom && !writes) {
         k3::logLine(LogLevel::Info, roleNote(false));
@@ -164,20 +168,26 @@ int serve(const k3::ServerOptions& options) {
     if (service.adminToken) {
         // Every write through the endpoint is logged, with its caller, also under --quiet.
         admin.emplace(*service.store, feed, intake, clock, *service.adminToken, limits.maxBodyBytes,
-                      [](const std::string& note) { k3::logLine(LogLevel::Notice, note); });
+                      [&page](const std::string& note) {
+                          k3::logLine(LogLevel::Notice, note);
+                          // The endpoint takes the draw up into the feed itself, so no ticker
+                          // news follows; the page looks at once.
+                          page.wake();
+                      });
     }
     std::optional<int> adminPort;
     if ((admin || options.adminListen) &&
         !(adminPort = server.bindAdmin(options.adminHost, options.adminPort, admin ? &*admin : nullptr))) {
         return fail(cannotListen(options.adminHost, options.adminPort) + " for the admin endpoints");
     }
-    k3::ServiceFigures figures(keys, feed, clock, options.source, writes);
+    k3::ServiceFigures figures(keys, *page.events(), feed, clock, options.source, writes);
     figures.addTo(k3::ServiceMetrics::process());
     const std::string address = httpAddress(options.host, *port);
     const k3::InitSettings init = initSettings(options, address, *service.offer);
     k3::DrawTicker ticker(feed, *service.watch, writes, [&](const k3::TickerNews& news) {
         figures.noteNews(news);
         logTickerNews(news, feed, drawsRandom);
+        page.wake();
     });
     std::thread signalWaiter([&] {
         int signal = 0;
@@ -194,8 +204,11 @@ int serve(const k3::ServerOptions& options) {
         std::cout << "k3drawd metrics on " << adminAddress << "/metrics" << std::endl;
         if (admin) std::cout << "k3drawd admin endpoints on " << adminAddress << "/admin/" << std::endl;
     }
-    server.serve(init, *service.offer);
+    // Last, so that the admin lines follow the listening line for the scripts that read them.
+    std::cout << "k3drawd page for browsers on " << address << "/" << std::endl;
+    server.serve(init, *service.offer, page);
     ticker.stop();
+    page.stop();
     // Wakes the waiter when the server ended on its own.
     kill(getpid(), SIGTERM);
     signalWaiter.join();

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "server/feed/draw_feed.h"
 #include "server/feed/draw_ticker.h"
+#include "server/http/event_stream.h"
 #include "server/metrics/service_metrics.h"
 #include "server/protocol/call_key_registry.h"
 
@@ -15,9 +16,10 @@ std::string sourceName(DrawOrigin source) { return source == DrawOrigin::Feed ? 
 
 }  // namespace
 
-ServiceFigures::ServiceFigures(const CallKeyRegistry& keys, const DrawFeed& feed, Clock& clock, DrawOrigin source,
-                               bool writes)
+ServiceFigures::ServiceFigures(const CallKeyRegistry& keys, const EventStream& events, const DrawFeed& feed,
+                               Clock& clock, DrawOrigin source, bool writes)
     : m_keys(keys),
+      m_events(events),
       m_feed(feed),
       m_clock(clock),
       m_source(source),
@@ -36,6 +38,8 @@ void ServiceFigures::addTo(ServiceMetrics& metrics) const {
         const std::string newest = m_feed.newestPeriod();
         families.push_back(gaugeFamily("k3drawd_call_keys", "Call keys held for the protocol's clients.",
                                        static_cast<double>(m_keys.size())));
+        families.push_back(gaugeFamily("k3drawd_event_subscribers", "Browsers holding the page's event stream.",
+                                       static_cast<double>(m_events.subscribers())));
         families.push_back(gaugeFamily("k3drawd_newest_period",
                                        "The newest period this service serves, as a number (YYYYMMDDNNN).",
                                        newest.empty() ? 0 : std::stod(newest)));

@@ -1,5 +1,6 @@
 // The operators' figures that this service's parts hold rather than count: the keys held, the
-// writer role, the newest draw and when it was stored here, the draws this service made. The
+// event-stream subscribers, the writer role, the newest draw and when it was stored here, the
+// draws this service made. The
 // ticker's news keeps them; Prometheus reads them at each scrape.
 #pragma once
 
@@ -13,13 +14,14 @@ namespace k3 {
 class CallKeyRegistry;
 class Clock;
 class DrawFeed;
+class EventStream;
 class ServiceMetrics;
 struct TickerNews;
 
 class ServiceFigures {
 public:
-    ServiceFigures(const CallKeyRegistry& keys, const DrawFeed& feed, Clock& clock, DrawOrigin source,
-                   bool writes);
+    ServiceFigures(const CallKeyRegistry& keys, const EventStream& events, const DrawFeed& feed, Clock& clock,
+                   DrawOrigin source, bool writes);
 
     // Called with each piece of the ticker's news.
     void noteNews(const TickerNews& news);
@@ -28,6 +30,7 @@ public:
 
 private:
     const CallKeyRegistry& m_keys;
+    const EventStream& m_events;
     const DrawFeed& m_feed;
     Clock& m_clock;
     const DrawOrigin m_source;

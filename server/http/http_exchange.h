@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/metrics/request_figures.h"
+#include "server/http/event_stream.h"
 
 #include <chrono>
 #include <functional>
@@ -40,6 +41,11 @@ struct HttpReply {
     // What the request was for, as the operators' figures count it; call for a protocol call.
     RouteLabel route = RouteLabel::Other;
     CallLabel call = CallLabel::Refused;
+    // When set, the connection becomes a subscriber of this event stream once the head and body
+    // are written, and carries its events until the client leaves or falls behind. The body has
+    // no length: it ends with the connection.
+    std::shared_ptr<EventStream> stream;
+    std::string lastEventId;  // the client's Last-Event-ID, for the stream's catch-up
 };
 
 // What a request gets: its reply now, or the work that makes the reply, done on a worker thread

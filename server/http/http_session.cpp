@@ -24,6 +24,11 @@ using boost::system::error_code;
 // A buffer grown by a large request is given back before the connection waits again.
 constexpr size_t kKeptBufferBytes = 16 * 1024;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// A subscriber with this many events not yet taken by its client is dropped: it can reconnect
+// and catch up, while its queue would otherwise grow without bound.
+constexpr size_t kMaxQueuedStreamWrites = 8;
+// What a held stream reads while it waits for its client to go; anything sent is dropped.
+constexpr size_t kStreamReadBytes = 64;
 
 // What work gives, or nothing when it threw: one failed request must not end the thread that
 // serves everyone else, and its failure is logged rather than lost.
@@ -57,7 +62,12 @@ HttpSession::HttpSession(Socket socket, std::string clientAddress, ConnectionLim
     m_buffer.max_size(maxUnparsedBytes(context.limits));
 }
 
-HttpSession::~HttpSession() { m_context.registry.remove(this); }
+HttpSession::~HttpSession() {
+    if (m_stream) {
+        m_stream->unsubscribe(this);
+    }
+    m_context.registry.remove(this);
+}
 
 void HttpSession::start() {
     m_context.registry.add(shared_from_this());
@@ -66,7 +76,7 @@ void HttpSession::start() {
 
 void HttpSession::closeIfIdle() {
     asio::post(m_socket.get_executor(), [self = shared_from_this()] {
-        if (self->m_phase == Phase::Idle) {
+        if (self->m_phase == Phase::Idle || self->m_phase == Phase::Stream) {
             self->close();
         }
     });
@@ -218,6 +228,14 @@ void HttpSession::count(const HttpReply& reply) const {
 
 void HttpSession::send(HttpReply reply) {
     count(reply);
+    if (reply.stream && m_headOnly) {
+        reply.stream.reset();  // the head alone, which a stream's length cannot be given in
+        m_keepAlive = false;
+    }
+    if (reply.stream) {
+        openStream(std::move(reply));
+        return;
+    }
     m_phase = Phase::Reply;
     m_response = {};
     m_response.version(m_version);
@@ -266,6 +284,88 @@ void HttpSession::onWritten(const error_code& error) {
     awaitRequest();
 }
 
+void HttpSession::openStream(HttpReply reply) {
+    m_phase = Phase::Stream;
+    m_deadline.cancel();
+    m_response = {};
+    m_body.reset();
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    std::string head = "HTTP/1." + std::to_string(m_version % 10) + " " + std::to_string(reply.status) + " " +
+                       std::string(http::obsolete_reason(static_cast<http::status>(reply.status))) + "\r\n";
+    if (!reply.contentType.empty()) {
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    }
+    for (const auto& [name, value] : reply.headers) {
+        head += name + ": " + value + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n" + reply.body;
+    m_streamQueue.push_back(std::make_shared<const std::string>(std::move(head)));
+    m_stream = std::move(reply.stream);
+    // Events published from here on queue behind the head.
+    m_stream->subscribe(shared_from_this(), reply.lastEventId);
+    writeStream();
+    watchStreamEnd();
+}
+
+void HttpSession::deliver(const SharedBytes& bytes) {
+    asio::post(m_socket.get_executor(),
+               [self = shared_from_this(), bytes] { self->queueStreamBytes(bytes); });
+}
+
+void HttpSession::queueStreamBytes(const SharedBytes& bytes) {
+    if (m_closed) {
+        return;
+    }
+    // A write that has waited too long is found when the next bytes come, at the latest with the
+    // next heartbeat: no timer per write, which with thousands of streams would cost more than
+    // the writes.
+    const bool stuck = !m_streamQueue.empty() && std::chrono::steady_clock::now() - m_streamWriteBegan >
+                                                     m_context.limits.requestTimeout;
+    if (stuck || m_streamQueue.size() >= kMaxQueuedStreamWrites) {
+        logLine(LogLevel::Info, "an event stream client fell behind and was dropped: " + m_clientAddress);
+        close();
+        return;
+    }
+    m_streamQueue.push_back(bytes);
+    if (m_streamQueue.size() == 1) {
+        writeStream();
+    }
+}
+
+void HttpSession::writeStream() {
+    m_streamWriteBegan = std::chrono::steady_clock::now();
+    const std::string& bytes = *m_streamQueue.front();
+    asio::async_write(
+        m_socket, asio::buffer(bytes.data(), bytes.size()),
+        [self = shared_from_this()](const error_code& error, size_t) { self->onStreamWritten(error); });
+}
+
+void HttpSession::onStreamWritten(const error_code& error) {
+    if (m_closed) {
+        return;
+    }
+    if (error) {
+        close();
+        return;
+    }
+    m_streamQueue.pop_front();
+    if (!m_streamQueue.empty()) {
+        writeStream();
+    }
+}
+
+void HttpSession::watchStreamEnd() {
+    m_socket.async_read_some(m_buffer.prepare(kStreamReadBytes),
+                             [self = shared_from_this()](const error_code& error, size_t) {
+                                 if (error) {
+                                     self->close();
+                                     return;
+                                 }
+                                 self->watchStreamEnd();
+                             });
+}
+
 void HttpSession::armDeadline(std::chrono::steady_clock::duration timeout) {
     m_deadline.expires_after(timeout);
     m_deadline.async_wait([self = shared_from_this()](const error_code& error) {
@@ -290,6 +390,10 @@ void HttpSession::onDeadline() {
 }
 
 void HttpSession::close() {
+    m_closed = true;
+    if (m_stream) {
+        m_stream->unsubscribe(this);
+    }
     error_code ignored;
     m_deadline.cancel();
     m_delay.cancel();

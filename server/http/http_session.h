@@ -15,6 +15,8 @@
 #include <boost/beast/http.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +34,7 @@ struct SessionContext {
     const std::atomic<bool>& stopping;
 };
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+class HttpSession : public std::enable_shared_from_this<HttpSession>, public StreamSubscriber {
 public:
     using Socket = boost::asio::ip::tcp::socket;
 
@@ -43,11 +45,14 @@ public:
     HttpSession& operator=(const HttpSession&) = delete;
 
     void start();
-    // For a stop: a connection between requests is closed; one with a request goes on to reply.
+    // For a stop: a connection between requests or holding an event stream is closed; one with
+    // a request goes on to reply.
     void closeIfIdle();
+    // An event of the stream this connection holds, written after those before it.
+    void deliver(const SharedBytes& bytes) override;
 
 private:
-    enum class Phase { Idle, Request, Reply };
+    enum class Phase { Idle, Request, Reply, Stream };
 
     void awaitRequest();
     void onFirstBytes(const boost::system::error_code& error, size_t bytes);
@@ -60,6 +65,12 @@ private:
     void refuse(int status);
     void send(HttpReply reply);
     void writeReply();
+    void openStream(HttpReply reply);
+    void queueStreamBytes(const SharedBytes& bytes);
+    void writeStream();
+    void onStreamWritten(const boost::system::error_code& error);
+    // A held stream reads nothing, but notices when the client goes.
+    void watchStreamEnd();
     void onWritten(const boost::system::error_code& error);
     void armDeadline(std::chrono::steady_clock::duration timeout);
     // Counts the reply for the operators' figures.
@@ -78,7 +89,11 @@ private:
     const std::string m_clientAddress;
     const ConnectionLimiter::Slot m_slot;
     SessionContext& m_context;
+    std::shared_ptr<EventStream> m_stream;
+    std::deque<SharedBytes> m_streamQueue;  // the front one is being written
+    std::chrono::steady_clock::time_point m_streamWriteBegan;
     Phase m_phase = Phase::Idle;
+    bool m_closed = false;
     bool m_timedOut = false;
     bool m_keepAlive = true;
     bool m_headOnly = false;

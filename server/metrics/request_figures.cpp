@@ -9,7 +9,7 @@ namespace k3 {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(RouteLabel::Count)> kRouteNames{
-    "protocol", "probe", "page", "download", "health", "admin", "metrics", "refused", "other"};
+    "protocol", "probe", "page", "api", "events", "download", "health", "admin", "metrics", "refused", "other"};
 
 // The protocol's own names for its functions, in CallLabel's order.
 constexpr std::array<std::string_view, static_cast<size_t>(CallLabel::Count)> kCallNames{

@@ -15,7 +15,20 @@
 namespace k3 {
 
 // What a request was for, as the routes name it.
-enum class RouteLabel : uint8_t { Protocol, Probe, Page, Download, Health, Admin, Metrics, Refused, Other, Count };
+enum class RouteLabel : uint8_t {
+    Protocol,
+    Probe,
+    Page,
+    Api,
+    Events,
+    Download,
+    Health,
+    Admin,
+    Metrics,
+    Refused,
+    Other,
+    Count
+};
 
 // The named calls of the protocol, the handshake and the calls refused before a function ran.
 enum class CallLabel : uint8_t {

@@ -2,9 +2,10 @@
 #include "server/routes/service_routes.h"
 
 #include "server/feed/draw_feed.h"
-#include "server/routes/draw_pages.h"
 #include "server/protocol/protocol_endpoint.h"
+#include "server/routes/draw_pages.h"
 #include "server/store/draw_store.h"
+#include "server/web/page_routes.h"
 
 namespace k3 {
 namespace {
@@ -37,7 +38,8 @@ bool matches(std::string_view routePath, std::string_view path) {
 
 }  // namespace
 
-ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer)
+ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, PageRoutes& page,
+                             OfferedFile offer)
     : m_store(store),
       m_feed(feed),
       m_endpoint(endpoint),
@@ -55,6 +57,11 @@ ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint&
           {"GET", kDownloadPath, RouteLabel::Download, [this](HttpRequest& r) { return HttpAnswer::now(download(r)); }},
           {"GET", "/healthz", RouteLabel::Health,
            [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return health(); }); }},
+          // The page's replies come from a snapshot in memory: no store read, no worker.
+          {"GET", "/", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.page(r)); }},
+          {"GET", "/static/", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.staticFile(r)); }},
+          {"GET", "/api/", RouteLabel::Api, [&page](HttpRequest& r) { return HttpAnswer::now(page.api(r)); }},
+          {"GET", "/events", RouteLabel::Events, [&page](HttpRequest& r) { return HttpAnswer::now(page.events(r)); }},
       } {}
 
 HttpAnswer ServiceRoutes::answer(HttpRequest request) {

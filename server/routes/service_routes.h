@@ -1,5 +1,6 @@
 // Every address the draw service answers, in one table: the protocol on its POST endpoints, the
-// newest-period probe, the pages, the update download and the health check. A new route is one
+// newest-period probe, the pages, the page for browsers with its API and event stream, the update
+// download and the health check. A new route is one
 // row, and the row says whether its answer may wait on the store (then it is made on a worker).
 #pragma once
 
@@ -15,6 +16,7 @@ namespace k3 {
 
 class DrawFeed;
 class DrawStore;
+class PageRoutes;
 class ProtocolEndpoint;
 
 struct OfferedFile {
@@ -24,7 +26,7 @@ struct OfferedFile {
 
 class ServiceRoutes : public RequestHandler {
 public:
-    ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer);
+    ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, PageRoutes& page, OfferedFile offer);
     ServiceRoutes(const ServiceRoutes&) = delete;
     ServiceRoutes& operator=(const ServiceRoutes&) = delete;
 

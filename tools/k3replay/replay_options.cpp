@@ -8,6 +8,7 @@ namespace k3 {
 
 const std::string_view kReplayUsage =
     "Usage: k3replay [--plan SPEC] [--periods N] [--live K] [--ticks START,STEP] [--honest] FILE\n"
+    "       k3replay [--plan SPEC] [--periods N] --page FILE\n"
     "\n"
     "Replays a saved draw history through the plan engine and prints the plan box text.\n"
     "FILE holds one draw a line, newest first: extra|+|period|+|drawTime|+|numbers|+|seed.\n"
@@ -18,6 +19,8 @@ const std::string_view kReplayUsage =
     "  --live K            the K newest draws arrive as live draws after the start-up (default 0)\n"
     "  --ticks START,STEP  fake tick clock: START at its first read, STEP more at each later read\n"
     "  --honest            replay the history without knowing the next draw's numbers\n"
+    "  --page              print the honest plan box k3drawd's page shows for the newest 50\n"
+    "                      draws: each arrives live, seeded from its own draw time\n"
     "  --help              show this text\n"
     "  --version           show the version\n";
 
@@ -79,7 +82,12 @@ ParsedArguments parseReplayArguments(const std::vector<std::string>& arguments) 
     app.add_option("--periods", periods)->check(numberWithin(1, 3));
     app.add_option("--live", live)->check(numberWithin(0, std::numeric_limits<uint32_t>::max()));
     app.add_option("--ticks", ticks)->check(tickSetting());
-    app.add_flag("--honest", options.honest)->disable_flag_override();
+    CLI::Option* honest = app.add_flag("--honest", options.honest)->disable_flag_override();
+    app.add_flag("--page", options.page)
+        ->disable_flag_override()
+        ->excludes(honest)
+        ->excludes(app.get_option("--live"))
+        ->excludes(app.get_option("--ticks"));
     app.add_option("FILE", options.file)->required();
     if (std::optional<CommandLineStop> stop = readCommandLine(app, arguments, kReplayUsage)) {
         return {std::nullopt, std::move(stop)};

@@ -24,6 +24,7 @@ struct ReplayOptions {
     std::size_t live = 0;
     std::optional<TickSetting> ticks;  // none: the real clock
     bool honest = false;
+    bool page = false;  // the page's honest plan over the file's newest draws
     std::string file;  // "-" for standard input
 };
 

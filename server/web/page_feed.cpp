@@ -1,0 +1,98 @@
+// A store that cannot be read gives no draws; the snapshot then stays as it was rather than
+// showing an empty page.
+#include "server/web/page_feed.h"
+
+#include "draws/draw_time.h"
+#include "server/feed/draw_feed.h"
+#include "stats/honest_plan.h"
+
+namespace k3 {
+
+PageFeed::PageFeed(DrawStore& store, DrawFeed& feed) : m_store(store), m_feed(feed) {}
+
+PageFeed::~PageFeed() { stop(); }
+
+void PageFeed::start() {
+    if (!m_snapshot) {
+        look();
+    }
+    if (!m_snapshot) {
+        // An empty store: the page shows that no draw is there yet.
+        std::scoped_lock lock(m_snapshotMutex);
+        m_snapshot = std::make_shared<const PageSnapshot>(
+            makePageSnapshot(std::string(kPagePlanSpec), {}, std::nullopt, {}));
+    }
+    if (!m_thread.joinable()) {
+        m_stopping = false;
+        m_thread = std::thread([this] { run(); });
+    }
+}
+
+void PageFeed::stop() {
+    {
+        std::scoped_lock lock(m_wakeMutex);
+        m_stopping = true;
+    }
+    m_wakeUp.notify_one();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void PageFeed::wake() {
+    {
+        std::scoped_lock lock(m_wakeMutex);
+        m_woken = true;
+    }
+    m_wakeUp.notify_one();
+}
+
+bool PageFeed::look() {
+    std::vector<StoredDraw> draws = m_store.latest(static_cast<int>(kHonestPlanDraws));
+    if (draws.empty()) {
+        return false;
+    }
+    // The feed takes up a new draw a moment after the store has it, and only then knows when
+    // the coming one is due; the ticker's news brings the look that sees both.
+    const DrawStatus status = m_feed.status();
+    if (draws == m_seen || status.last.period != draws.front().record.period) {
+        return false;
+    }
+    const std::optional<int64_t> nextAt = drawTimeToSeconds(status.next.drawTime);
+    auto made = std::make_shared<const PageSnapshot>(
+        makePageSnapshot(std::string(kPagePlanSpec), draws, nextAt, status.next.period));
+    m_seen = std::move(draws);
+    {
+        std::scoped_lock lock(m_snapshotMutex);
+        m_snapshot = made;
+    }
+    m_events->publish(made->eventId, std::make_shared<const std::string>(made->event));
+    return true;
+}
+
+std::shared_ptr<const PageSnapshot> PageFeed::snapshot() const {
+    std::scoped_lock lock(m_snapshotMutex);
+    return m_snapshot;
+}
+
+void PageFeed::run() {
+    const auto heartbeat = std::make_shared<const std::string>(":\n\n");
+    auto nextHeartbeat = std::chrono::steady_clock::now() + kHeartbeatPeriod;
+    std::unique_lock lock(m_wakeMutex);
+    while (!m_stopping) {
+        m_wakeUp.wait_for(lock, kLookPeriod, [this] { return m_woken || m_stopping; });
+        if (m_stopping) {
+            break;
+        }
+        m_woken = false;
+        lock.unlock();
+        look();
+        if (std::chrono::steady_clock::now() >= nextHeartbeat) {
+            m_events->broadcast(heartbeat);
+            nextHeartbeat = std::chrono::steady_clock::now() + kHeartbeatPeriod;
+        }
+        lock.lock();
+    }
+}
+
+}  // namespace k3

@@ -1,0 +1,204 @@
+// The page for browsers on a real k3drawd: its API with ETags, its policy, and the event stream
+// read by many plain clients at once (no browser; tests/web drives a real Chromium).
+#include "tests/server/raw_connection.h"
+#include "tests/support/drawd_process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace k3 {
+namespace {
+
+using namespace std::chrono_literals;
+using test::DrawdProcess;
+using test::DrawdStart;
+using test::RawConnection;
+
+const DrawdStart kServiceZone{.timeZone = "Asia/Shanghai"};
+// Well above any wait on a loaded machine; reached only when something is wrong.
+constexpr auto kWait = 20s;
+// A day between draws: none comes while a test that wants the draws still runs.
+const std::vector<std::string> kStillDraws{"--interval", "86400"};
+
+std::string bodyOf(const std::string& reply) {
+    const std::size_t end = reply.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : reply.substr(end + 4);
+}
+
+std::string headerOf(const std::string& reply, const std::string& name) {
+    std::smatch found;
+    const std::regex line("\r\n" + name + ": ([^\r]*)\r\n", std::regex::icase);
+    return std::regex_search(reply, found, line) ? found[1].str() : std::string();
+}
+
+std::string request(const std::string& path, const std::string& headers) {
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers + "\r\n";
+}
+
+std::string fetchWith(int port, const std::string& path, const std::string& headers = {}) {
+    RawConnection connection(port);
+    EXPECT_TRUE(connection.send(request(path, headers)));
+    return connection.readUntilClosed(kWait);
+}
+
+// The ids of the events in a stream's text, in the order they came.
+std::vector<std::string> eventIds(const std::string& stream) {
+    std::vector<std::string> ids;
+    const std::regex event("id: ([^\n]+)\nevent: draws\ndata: [^\n]+\n\n");
+    for (auto it = std::sregex_iterator(stream.begin(), stream.end(), event); it != std::sregex_iterator();
+         ++it) {
+        ids.push_back((*it)[1].str());
+    }
+    return ids;
+}
+
+class PageTest : public ::testing::Test {
+protected:
+    std::unique_ptr<DrawdProcess> start(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--db", m_dir.file("draws.sqlite3")});
+        auto service = std::make_unique<DrawdProcess>(arguments, kServiceZone);
+        EXPECT_TRUE(service->isRunning()) << service->error();
+        return service;
+    }
+
+    test::TempDir m_dir;
+};
+
+TEST_F(PageTest, PageHasAPolicyWithoutInlineScriptAndThePlanBox) {
+    const auto service = start(kStillDraws);
+    ASSERT_TRUE(service->isRunning());
+    const std::string page = fetchWith(service->port(), "/");
+    EXPECT_TRUE(page.starts_with("HTTP/1.1 200")) << page;
+    const std::string policy = headerOf(page, "Content-Security-Policy");
+    EXPECT_NE(policy.find("script-src 'self'"), std::string::npos) << policy;
+    EXPECT_EQ(policy.find("unsafe-inline"), std::string::npos) << policy;
+    EXPECT_NE(bodyOf(page).find("<pre id=\"plan\">"), std::string::npos);
+    // Scripts only from files: no script element with a body.
+    EXPECT_EQ(std::regex_search(bodyOf(page), std::regex("<script[^>]*>[^<]")), false);
+    const std::string script = fetchWith(service->port(), "/static/page.js");
+    EXPECT_EQ(headerOf(script, "Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_EQ(bodyOf(script).find("innerHTML"), std::string::npos);
+    EXPECT_TRUE(fetchWith(service->port(), "/static/none.js").starts_with("HTTP/1.1 404"));
+}
+
+struct ApiCase {
+    const char* path;
+    const char* contentType;
+};
+
+class ApiReplies : public PageTest, public ::testing::WithParamInterface<ApiCase> {};
+
+// Each reply carries an ETag, and asking again with it gives 304 without a body.
+TEST_P(ApiReplies, EtagAndNotModified) {
+    const auto service = start(kStillDraws);
+    ASSERT_TRUE(service->isRunning());
+    const std::string first = fetchWith(service->port(), GetParam().path);
+    ASSERT_TRUE(first.starts_with("HTTP/1.1 200")) << first;
+    EXPECT_EQ(headerOf(first, "Content-Type"), GetParam().contentType);
+    const std::string etag = headerOf(first, "ETag");
+    ASSERT_FALSE(etag.empty());
+    const std::string again = fetchWith(service->port(), GetParam().path, "If-None-Match: " + etag + "\r\n");
+    EXPECT_TRUE(again.starts_with("HTTP/1.1 304")) << again;
+    EXPECT_EQ(bodyOf(again), "");
+    const std::string other = fetchWith(service->port(), GetParam().path, "If-None-Match: \"other\"\r\n");
+    EXPECT_EQ(bodyOf(other), bodyOf(first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, ApiReplies,
+                         ::testing::Values(ApiCase{"/api/draws", "application/json; charset=utf-8"},
+                                           ApiCase{"/api/plan?periods=1", "application/json; charset=utf-8"},
+                                           ApiCase{"/api/plan?periods=3", "application/json; charset=utf-8"},
+                                           ApiCase{"/api/statistics", "application/json; charset=utf-8"},
+                                           ApiCase{"/api/draws.csv", "text/csv; charset=utf-8"},
+                                           ApiCase{"/api/plan.csv?periods=2", "text/csv; charset=utf-8"},
+                                           ApiCase{"/", "text/html; charset=utf-8"}));
+
+TEST_F(PageTest, PlanRepliesDifferByPeriodsAndRefuseOthers) {
+    const auto service = start(kStillDraws);
+    ASSERT_TRUE(service->isRunning());
+    std::vector<std::string> boxes;
+    for (const char* periods : {"1", "2", "3"}) {
+        const auto plan = nlohmann::json::parse(
+            bodyOf(fetchWith(service->port(), std::string("/api/plan?periods=") + periods)));
+        EXPECT_EQ(plan["periods"].get<int>(), std::stoi(periods));
+        boxes.push_back(plan["box"].get<std::string>());
+        EXPECT_NE(boxes.back().find("当前计划统计：总计"), std::string::npos);
+    }
+    EXPECT_NE(boxes[0], boxes[2]);
+    for (const char* query : {"", "?periods=0", "?periods=4", "?periods=1x", "?periods="}) {
+        EXPECT_TRUE(fetchWith(service->port(), std::string("/api/plan") + query).starts_with("HTTP/1.1 400"))
+            << query;
+    }
+    EXPECT_TRUE(fetchWith(service->port(), "/api/other").starts_with("HTTP/1.1 404"));
+}
+
+// Many subscribers, draws every 2 s: each gets every draw's event once, in order, and all of
+// them the same events.
+TEST_F(PageTest, EveryStreamGetsEachDrawOnceInOrder) {
+    const auto service = start({"--interval", "2"});
+    ASSERT_TRUE(service->isRunning());
+    constexpr int kClients = 64;
+    constexpr std::size_t kDraws = 2;
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    std::vector<std::string> streams(kClients);
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(service->port()));
+        ASSERT_TRUE(clients.back()->send(request("/events", "")));
+        streams[i] = clients.back()->readUntil("retry: 2000\n\n", kWait);
+        ASSERT_TRUE(streams[i].starts_with("HTTP/1.1 200")) << streams[i];
+        EXPECT_EQ(headerOf(streams[i], "Content-Type"), "text/event-stream; charset=utf-8");
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (int i = 0; i < kClients; ++i) {
+        while (eventIds(streams[i]).size() < kDraws && std::chrono::steady_clock::now() < deadline) {
+            streams[i] += clients[i]->readUntil("\n\n", 500ms);
+        }
+    }
+    const std::vector<std::string> first = eventIds(streams[0]);
+    ASSERT_GE(first.size(), kDraws) << streams[0];
+    for (std::size_t e = 1; e < first.size(); ++e) {
+        EXPECT_LT(first[e - 1], first[e]) << "events out of order";
+    }
+    for (int i = 0; i < kClients; ++i) {
+        std::vector<std::string> ids = eventIds(streams[i]);
+        ASSERT_GE(ids.size(), kDraws) << "client " << i;
+        ids.resize(kDraws);
+        EXPECT_EQ(ids, std::vector<std::string>(first.begin(), first.begin() + kDraws)) << "client " << i;
+    }
+}
+
+// A client that reconnects with an older id gets the newest event at once; one that has seen
+// the newest gets nothing more until the next draw.
+TEST_F(PageTest, LastEventIdCatchesUp) {
+    const auto service = start(kStillDraws);
+    ASSERT_TRUE(service->isRunning());
+    const auto draws = nlohmann::json::parse(bodyOf(fetchWith(service->port(), "/api/draws")));
+    const std::string newest = draws["id"].get<std::string>();
+
+    RawConnection behind(service->port());
+    ASSERT_TRUE(behind.send(request("/events", "Last-Event-ID: 20000101001-00000000\r\n")));
+    std::string caughtUp;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (eventIds(caughtUp).empty() && !behind.closed() && std::chrono::steady_clock::now() < deadline) {
+        caughtUp += behind.readUntil("\n\n", 500ms);
+    }
+    EXPECT_EQ(eventIds(caughtUp), std::vector<std::string>{newest}) << caughtUp;
+
+    for (const std::string& way : {"Last-Event-ID: " + newest + "\r\n", std::string()}) {
+        RawConnection upToDate(service->port());
+        ASSERT_TRUE(upToDate.send(request(way.empty() ? "/events?last=" + newest : "/events", way)));
+        const std::string quiet = upToDate.readUntil("event:", 1500ms);
+        EXPECT_TRUE(quiet.starts_with("HTTP/1.1 200")) << quiet;
+        EXPECT_EQ(eventIds(quiet), std::vector<std::string>{}) << quiet;
+    }
+}
+
+}  // namespace
+}  // namespace k3
