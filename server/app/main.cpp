@@ -152,8 +152,8 @@ int serve(const k3::ServerOptions& options) {
     k3::CallKeyRegistry keys;
     k3::TransportLimits limits = options.limits;
     limits.maxConnections = k3::connectionsWithin(k3::raiseOpenFilesLimit(), limits.maxConnections);
-    k3::DrawServer server(*service.store, feed, keys, random, clock, limits);
-    k3::DrawIntake intake(*service.store, schedule, clock);
+    k3::DrawServer server(feed, keys, random, clock, limits);
+    k3::DrawIntake intake(*service.store, schedule, clock, &feed.health());
     const std::optional<int> port = server.bind(options.host, options.port);
     if (!port) {
         return fail(cannotListen(options.host, options.port));
@@ -162,7 +162,7 @@ int serve(const k3::ServerOptions& options) {
     std::optional<int> adminPort;
     if (service.adminToken) {
         // Every write through the endpoint is logged, with its caller, also under --quiet.
-        admin.emplace(*service.store, feed, intake, clock, *service.adminToken, limits.maxBodyBytes,
+        admin.emplace(feed, intake, clock, *service.adminToken, limits.maxBodyBytes,
                       [](const std::string& note) { k3::logLine(LogLevel::Notice, note); });
         if (!(adminPort = server.bindAdmin(options.adminHost, options.adminPort, *admin))) {
             return fail(cannotListen(options.adminHost, options.adminPort) + " for the admin endpoints");

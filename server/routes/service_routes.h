@@ -1,6 +1,7 @@
 // Every address the draw service answers, in one table: the protocol on its POST endpoints, the
 // newest-period probe, the pages, the update download and the health check. A new route is one
 // row, and the row says whether its answer may wait on the store (then it is made on a worker).
+// The health check never waits on the store: it answers from the state the store's users keep.
 #pragma once
 
 #include "server/http/http_exchange.h"
@@ -14,7 +15,6 @@
 namespace k3 {
 
 class DrawFeed;
-class DrawStore;
 class ProtocolEndpoint;
 
 struct OfferedFile {
@@ -24,7 +24,7 @@ struct OfferedFile {
 
 class ServiceRoutes : public RequestHandler {
 public:
-    ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer);
+    ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, OfferedFile offer);
     ServiceRoutes(const ServiceRoutes&) = delete;
     ServiceRoutes& operator=(const ServiceRoutes&) = delete;
 
@@ -46,10 +46,9 @@ private:
     HttpReply advertPage() const;
     HttpReply historyPage() const;
     HttpReply download(const HttpRequest& request) const;
-    // 200 while the store can be read, else 503.
+    // 200 while the store can be used, else 503 with the reason.
     HttpReply health() const;
 
-    DrawStore& m_store;
     DrawFeed& m_feed;
     ProtocolEndpoint& m_endpoint;
     const std::string m_offerName;

@@ -4,6 +4,9 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <charconv>
 #include <iterator>
 #include <utility>
@@ -12,11 +15,19 @@ namespace k3 {
 namespace {
 
 // What a connection is given unless its URL says otherwise: no wait without end on a server that
-// does not answer (connect_timeout), that died without closing the connection (keepalives: about
-// a minute), or on a statement stuck behind another session's lock (statement_timeout).
+// does not answer (connect_timeout), on a network gone silent (keepalives after 10 s idle, then
+// three probes 5 s apart; data unacknowledged for 25 s: about 25 s in all), or on a statement
+// stuck behind another session's lock (statement_timeout). The server is given the same
+// keepalives, so that it ends the session of a replica cut off from it (and frees that one's
+// locks) as soon, and ends a transaction left open by a replica that stopped.
 constexpr const char* kDefaultKeywords[] = {"connect_timeout",  "keepalives_idle", "keepalives_interval",
-                                            "keepalives_count", "options",         "application_name"};
-constexpr const char* kDefaultValues[] = {"5", "30", "10", "3", "-c statement_timeout=15000", "k3drawd"};
+                                            "keepalives_count", "tcp_user_timeout", "options",
+                                            "application_name"};
+constexpr const char* kDefaultValues[] = {
+    "5", "10", "5", "3", "25000",
+    "-c statement_timeout=5000 -c idle_in_transaction_session_timeout=15000 -c tcp_keepalives_idle=10 "
+    "-c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 -c tcp_user_timeout=25000",
+    "k3drawd"};
 
 void ignoreNotice(void*, const char*) {}
 
@@ -92,8 +103,11 @@ std::optional<PostgresRows> PostgresConnection::run(std::string_view sql,
     for (const std::string& parameter : parameters) {
         values.push_back(parameter.c_str());
     }
-    PostgresRows rows(PQexecParams(m_connection, std::string(sql).c_str(), static_cast<int>(values.size()),
-                                   nullptr, values.data(), nullptr, nullptr, 0));
+    if (isLost() || PQsendQueryParams(m_connection, std::string(sql).c_str(), static_cast<int>(values.size()),
+                                      nullptr, values.data(), nullptr, nullptr, 0) == 0) {
+        return std::nullopt;
+    }
+    PostgresRows rows(awaitResult());
     if (!succeeded(rows.m_result)) {
         return std::nullopt;
     }
@@ -101,18 +115,57 @@ std::optional<PostgresRows> PostgresConnection::run(std::string_view sql,
 }
 
 bool PostgresConnection::execute(const std::string& sql) {
-    const PostgresRows rows(PQexec(m_connection, sql.c_str()));
+    if (isLost() || PQsendQuery(m_connection, sql.c_str()) == 0) {
+        return false;
+    }
+    const PostgresRows rows(awaitResult());
     return succeeded(rows.m_result);
 }
 
-bool PostgresConnection::isLost() const { return PQstatus(m_connection) != CONNECTION_OK; }
+// Several statements give several results: the first that failed counts, else the last.
+pg_result* PostgresConnection::awaitResult() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kStatementDeadlineMs);
+    PGresult* kept = nullptr;
+    while (true) {
+        while (PQisBusy(m_connection) != 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd wait{PQsocket(m_connection), POLLIN, 0};
+            if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) == 0) {
+                m_givenUp = true;
+                PQclear(kept);
+                return nullptr;
+            }
+            if (PQconsumeInput(m_connection) == 0) {
+                PQclear(kept);
+                return nullptr;
+            }
+        }
+        PGresult* next = PQgetResult(m_connection);
+        if (next == nullptr) {
+            return kept;
+        }
+        if (kept != nullptr && !succeeded(kept)) {
+            PQclear(next);
+        } else {
+            PQclear(kept);
+            kept = next;
+        }
+    }
+}
+
+bool PostgresConnection::isLost() const { return m_givenUp || PQstatus(m_connection) != CONNECTION_OK; }
 
 bool PostgresConnection::reconnect() {
     PQreset(m_connection);
+    m_givenUp = false;
     return !isLost();
 }
 
 std::string PostgresConnection::lastError() const {
+    if (m_givenUp) {
+        return "the database did not answer within " + std::to_string(kStatementDeadlineMs / 1000) + " s";
+    }
     std::string message = PQerrorMessage(m_connection);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
         message.pop_back();
