@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"
+#include "tests/server/tcp_relay.h"
 #include "tests/support/child_process.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/drawd_run.h"
@@ -46,6 +47,11 @@ public:
         std::string url = m_url;
         return url.replace(url.find("k3@"), 3, std::string("k3:") + kPassword + "@");
     }
+    // The URL of the same database through a TCP port on loopback (a relay's).
+    std::string urlThrough(int port) const {
+        return std::string("postgresql://k3:") + kPassword + "@127.0.0.1:" + std::to_string(port) + "/postgres";
+    }
+    std::string socketPath() const { return m_dir + "/.s.PGSQL.5432"; }
     bool halt() { return run("halt").exitStatus == 0; }
     bool resume() { return run("resume").exitStatus == 0; }
 
@@ -189,6 +195,38 @@ TEST_F(K3drawdDatabaseOutageTest, AnImmediateShutdownLeavesHeldDrawsServedAndThe
     EXPECT_NE(log.find("the database cannot be read"), std::string::npos) << log;
     EXPECT_NE(log.find("the database can be read again"), std::string::npos) << log;
     EXPECT_EQ(log.find(kPassword), std::string::npos) << log;
+}
+
+TEST_F(K3drawdDatabaseOutageTest, ASilentNetworkFailsCallsWithinTheirDeadlineAndTurnsTheHealth) {
+    test::TcpRelay relay(m_cluster.socketPath());
+    ASSERT_NE(relay.port(), 0);
+    test::DrawdProcess service({"--source", "feed", "--db", m_cluster.urlThrough(relay.port())});
+    ASSERT_TRUE(service.isRunning()) << service.error();
+    SystemClock clock;
+    ServiceClient client(clock);
+    ASSERT_TRUE(client.init(service.initUrl(), kServiceAppId)) << client.lastError();
+    EXPECT_EQ(health(service.url()).first, 200);
+
+    relay.freeze();
+    // A call waiting on the silent database makes the health 503 once it has waited 1.5 s.
+    const std::optional<Steady::duration> down = healthTurns(service.url(), 503);
+    ASSERT_TRUE(down);
+    EXPECT_LT(*down, std::chrono::seconds(3));
+    EXPECT_LT(health(service.url()).second, std::chrono::seconds(1));
+    DrawTable table;
+    EXPECT_TRUE(client.selectDraw(50, table)) << client.lastError();
+    EXPECT_EQ(table.size(), 50u);
+    // What only the database holds fails within the statement's deadline (7 s), before the
+    // request's own time-out (10 s) closes the connection.
+    const auto asked = Steady::now();
+    EXPECT_FALSE(client.selectDrawByDate("2026-12-01", table));
+    EXPECT_LT(Steady::now() - asked, std::chrono::seconds(10));
+    EXPECT_NE(client.lastError().find("1006"), std::string::npos) << client.lastError();
+
+    relay.thaw();
+    EXPECT_TRUE(healthTurns(service.url(), 200));
+    EXPECT_EQ(service.stop(), 0);
+    EXPECT_EQ(service.lastOutput().find(kPassword), std::string::npos) << service.lastOutput();
 }
 
 }  // namespace

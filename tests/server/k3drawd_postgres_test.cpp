@@ -214,9 +214,14 @@ TEST_F(K3drawdPostgresTest, HealthIsOkWhileTheStoreCanBeReadAndUnavailableAfter)
     EXPECT_EQ(healthy->body, "ok");
 
     ASSERT_TRUE(m_database.drop()) << m_database.error();
-    const auto lost = http.Get("/healthz");
-    ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->status, 503);
+    // The health is the state the service's looks at the store keep: it turns within one.
+    const std::string lost = askUntil(
+        [&] {
+            const auto reply = http.Get("/healthz");
+            return reply ? std::to_string(reply->status) + " " + reply->body : std::string();
+        },
+        [](const std::string& answer) { return answer.starts_with("503"); }, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(lost.starts_with("503 the database cannot be read: ")) << lost;
     // What the service holds in memory is still served.
     const auto probe = http.Get("/newphase");
     ASSERT_TRUE(probe);
