@@ -43,7 +43,12 @@ void DrawTicker::run() {
 
 TickerNews DrawTicker::look(bool storeChanged) {
     TickerNews news;
-    news.writes = m_watch.holdsWriterRole();
+    {
+        // The watch asks the same database: a question that hangs there is a store that does
+        // not answer.
+        const StoreHealth::Call call(m_feed.health());
+        news.writes = m_watch.holdsWriterRole();
+    }
     news.roleChanged = news.writes != m_writes;
     m_writes = news.writes;
     news.changed = m_feed.look(news.writes, storeChanged || news.roleChanged);
