@@ -2,6 +2,9 @@
 #include "server/store/store_health.h"
 
 #include "platform/log.h"
+#include "platform/text.h"
+
+#include <vector>
 
 namespace k3 {
 
@@ -43,17 +46,18 @@ StoreHealth::State StoreHealth::state(Clock::time_point now) {
         logLine(stalled ? LogLevel::Warning : LogLevel::Notice,
                 stalled ? "the database does not answer" : "the database answers again");
     }
+    std::vector<std::string> reasons;
     if (!m_readProblem.empty()) {
-        return {false, "the database cannot be read: " + m_readProblem};
+        reasons.push_back("the database cannot be read: " + m_readProblem);
     }
     if (!m_writeProblem.empty()) {
-        return {false, "the last write to the database failed: " + m_writeProblem};
+        reasons.push_back("the last write to the database failed: " + m_writeProblem);
     }
     if (stalled) {
-        return {false, "the database has not answered for more than " +
-                           std::to_string(kLongestWait.count()) + " ms"};
+        reasons.push_back("the database has not answered for more than " + std::to_string(kLongestWait.count()) +
+                          " ms");
     }
-    return {};
+    return {reasons.empty(), joinText(reasons, "; ")};
 }
 
 void StoreHealth::note(std::string& problem, const std::string& now, const char* what) {

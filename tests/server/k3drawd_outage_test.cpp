@@ -178,6 +178,11 @@ TEST_F(K3drawdDatabaseOutageTest, AnImmediateShutdownLeavesHeldDrawsServedAndThe
     // An older day lies outside the held draws: an error with the service's code, not an empty day.
     EXPECT_FALSE(client.selectDrawByDate("2026-12-01", table));
     EXPECT_NE(client.lastError().find("1006"), std::string::npos) << client.lastError();
+    // The operator's command cannot reach the database either: exit 2 with the reason.
+    const test::ProcessEnd added = test::runDrawd({"add", "--db", m_cluster.url(), "20261208027", "1,2,3"});
+    EXPECT_EQ(added.exitStatus, 2) << added.output;
+    EXPECT_NE(added.output.find("cannot open the database"), std::string::npos) << added.output;
+    EXPECT_EQ(added.output.find(kPassword), std::string::npos) << added.output;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the load goes on through the outage
 
     ASSERT_TRUE(m_cluster.resume());

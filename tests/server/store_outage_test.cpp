@@ -2,7 +2,9 @@
 // are still answered as before, the others with an error (never an empty table), the health
 // check says why, and all comes back when the store does.
 #include "platform/clock.h"
+#include "server/admin/admin_endpoint.h"
 #include "server/feed/draw_feed.h"
+#include "server/feed/draw_intake.h"
 #include "server/feed/random_source.h"
 #include "server/protocol/call_key_registry.h"
 #include "server/protocol/draw_functions.h"
@@ -191,6 +193,40 @@ TEST_F(StoreOutageTest, AFailedWriteOfTheRandomDrawsMakesTheServiceUnhealthyUnti
     EXPECT_EQ(get("/healthz").status, 200);
     const CallOutcome history = call("select_draw", {"", "1"});
     EXPECT_NE(history.data.find("20261210023"), std::string::npos);
+}
+
+TEST_F(StoreOutageTest, TheAdminEndpointAnswers503ForWhatTheStoreCannotReadOrTake) {
+    const std::string token(40, 't');
+    DrawIntake intake(*m_switchable, m_schedule, m_clock, &m_feed->health());
+    AdminEndpoint admin(*m_feed, intake, m_clock, token, 65536);
+    const auto request = [&](const std::string& method, const std::string& path, const std::string& query,
+                             const std::string& body) {
+        HttpRequest r;
+        r.method = method;
+        r.path = path;
+        r.query = query;
+        r.headers = {{"authorization", "Bearer " + token}, {"content-type", "application/x-www-form-urlencoded"}};
+        r.body = body;
+        r.clientAddress = "127.0.0.1";
+        return admin.answer(r);
+    };
+    ASSERT_EQ(request("GET", "/admin/draws", "from=20261210001&count=5", "").status, 200);
+
+    m_switchable->setDown(true);
+    // The corrections of a listed draw are read from the store, held or not.
+    const HttpReply listed = request("GET", "/admin/draws", "from=20261210001&count=5", "");
+    EXPECT_EQ(listed.status, 503);
+    EXPECT_NE(listed.body.find(SwitchableDrawStore::kDown), std::string::npos) << listed.body;
+    const HttpReply posted = request("POST", "/admin/draw", "", "period=20261210023&numbers=1,2,3");
+    EXPECT_EQ(posted.status, 503);
+    const HttpReply down = get("/healthz");
+    EXPECT_EQ(down.status, 503);
+    EXPECT_NE(down.body.find("write"), std::string::npos) << down.body;
+
+    m_switchable->setDown(false);
+    m_clock.advance(600);  // 20261210023 is due
+    EXPECT_EQ(request("POST", "/admin/draw", "", "period=20261210023&numbers=1,2,3").status, 200);
+    EXPECT_EQ(get("/healthz").status, 200);
 }
 
 }  // namespace
