@@ -36,6 +36,28 @@ bool succeeded(const PGresult* result) {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
+// Connects without blocking, asking stopped every 50 ms; each attempt ends after 5 s, as
+// connect_timeout would. nullptr and the reason when stopped or out of time.
+pg_conn* connectWatching(const char* const* keywords, const char* const* values,
+                         const std::function<bool()>& stopped, std::string& error) {
+    pg_conn* connection = PQconnectStartParams(keywords, values, 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
+    while (connection != nullptr && PQstatus(connection) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
+           polled != PGRES_POLLING_FAILED) {
+        if (stopped() || std::chrono::steady_clock::now() >= deadline) {
+            error = stopped() ? "stopped while connecting" : "the database did not answer within 5 s";
+            PQfinish(connection);
+            return nullptr;
+        }
+        pollfd wait{PQsocket(connection), static_cast<short>(polled == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (poll(&wait, 1, 50) > 0) {
+            polled = PQconnectPoll(connection);
+        }
+    }
+    return connection;
+}
+
 // The end of the part of a query text value that starts at from.
 size_t valueEnd(std::string_view url, size_t from) {
     const size_t end = url.find('&', from);
@@ -75,18 +97,20 @@ int64_t PostgresRows::integer(int row, int column) const {
 
 std::string PostgresRows::tag() const { return PQcmdStatus(m_result); }
 
-std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::string& url, std::string& error) {
+std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::string& url, std::string& error,
+                                                                const std::function<bool()>& stopped) {
     // Later keywords win, so what the URL (expanded in place of dbname) sets replaces a default.
     std::vector<const char*> keywords(std::begin(kDefaultKeywords), std::end(kDefaultKeywords));
     std::vector<const char*> values(std::begin(kDefaultValues), std::end(kDefaultValues));
     keywords.insert(keywords.end(), {"dbname", nullptr});
     values.insert(values.end(), {url.c_str(), nullptr});
-    std::unique_ptr<PostgresConnection> connection(
-        new PostgresConnection(PQconnectdbParams(keywords.data(), values.data(), 1)));
-    if (connection->m_connection == nullptr) {
-        error = "out of memory";
+    pg_conn* opened = stopped ? connectWatching(keywords.data(), values.data(), stopped, error)
+                              : PQconnectdbParams(keywords.data(), values.data(), 1);
+    if (opened == nullptr) {
+        error = error.empty() ? "out of memory" : error;
         return nullptr;
     }
+    std::unique_ptr<PostgresConnection> connection(new PostgresConnection(opened));
     if (PQstatus(connection->m_connection) != CONNECTION_OK) {
         error = connection->lastError();
         return nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +46,10 @@ public:
     // statement after 5 s (statement_timeout, through options). Whatever the URL says, a
     // statement whose answer has not come kStatementDeadline after it was sent gives the
     // connection up, so that a server or network that stopped answering fails the call.
-    static std::unique_ptr<PostgresConnection> connect(const std::string& url, std::string& error);
+    // With stopped, the connect asks it every 50 ms and gives up when it says so (a service
+    // that stops does not wait for a server that does not answer).
+    static std::unique_ptr<PostgresConnection> connect(const std::string& url, std::string& error,
+                                                       const std::function<bool()>& stopped = {});
     static constexpr int kStatementDeadlineMs = 7000;
     ~PostgresConnection();
     PostgresConnection(const PostgresConnection&) = delete;

@@ -181,7 +181,10 @@ private:
             }
             lock.unlock();
             std::string problem;
-            std::unique_ptr<PostgresConnection> fresh = PostgresConnection::connect(m_url, problem);
+            std::unique_ptr<PostgresConnection> fresh = PostgresConnection::connect(m_url, problem, [this] {
+                std::scoped_lock stopping(m_lostMutex);
+                return m_stopping;
+            });
             if (fresh) {
                 const auto connection = useConnection();
                 m_connection = std::move(fresh);
