@@ -37,7 +37,7 @@ public:
             std::make_unique<DrawFeed>(m_scratch.store(), m_schedule, m_random, m_clock, DrawOrigin::Feed);
         fuzz::require(m_feed->start(error), "the feed starts");
         m_intake = std::make_unique<DrawIntake>(m_scratch.store(), m_schedule, m_clock);
-        m_endpoint = std::make_unique<AdminEndpoint>(m_scratch.store(), *m_feed, *m_intake, m_clock, kToken, kDefaultMaxBody);
+        m_endpoint = std::make_unique<AdminEndpoint>(*m_feed, *m_intake, m_clock, kToken, kDefaultMaxBody);
     }
 
     AdminEndpoint& endpoint() { return *m_endpoint; }

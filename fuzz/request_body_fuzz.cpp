@@ -44,7 +44,7 @@ public:
         std::string error;
         m_feed = std::make_unique<DrawFeed>(m_scratch.store(), m_schedule, m_random, m_clock);
         fuzz::require(m_feed->start(error), "the feed starts");
-        m_functions = makeDrawFunctions(m_scratch.store(), *m_feed, R"({"drawurl":"http://127.0.0.1:19200/"})");
+        m_functions = makeDrawFunctions(*m_feed, R"({"drawurl":"http://127.0.0.1:19200/"})");
     }
 
     FakeClock& clock() { return m_clock; }

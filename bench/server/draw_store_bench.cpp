@@ -68,17 +68,18 @@ void run(benchmark::State& state, const std::function<void(DrawStore&)>& request
 }
 
 void BM_LatestFifty(benchmark::State& state) {
-    run(state, [](DrawStore& store) { benchmark::DoNotOptimize(store.latest(50)); });
+    run(state, [](DrawStore& store) { benchmark::DoNotOptimize(store.latest(50).value); });
 }
 BENCHMARK(BM_LatestFifty)->Arg(0)->Arg(1);
 
 void BM_FindOnePeriod(benchmark::State& state) {
-    run(state, [](DrawStore& store) { benchmark::DoNotOptimize(store.find("20261203040")); });
+    run(state, [](DrawStore& store) { benchmark::DoNotOptimize(store.find("20261203040").value); });
 }
 BENCHMARK(BM_FindOnePeriod)->Arg(0)->Arg(1);
 
 void BM_HealthCheckRead(benchmark::State& state) {
-    run(state, [](DrawStore& store) { benchmark::DoNotOptimize(store.canRead()); });
+    // The ticker's look at the newest draw, which keeps the health check's state.
+    run(state, [](DrawStore& store) { benchmark::DoNotOptimize(store.latest(1).value); });
 }
 BENCHMARK(BM_HealthCheckRead)->Arg(0)->Arg(1);
 

@@ -25,7 +25,7 @@ public:
         m_feed = std::make_unique<DrawFeed>(*m_store, m_schedule, m_random, m_clock);
         m_feed->start(error);
         endpoint =
-            std::make_unique<ProtocolEndpoint>(keys, m_random, m_clock, makeDrawFunctions(*m_store, *m_feed, "{}"));
+            std::make_unique<ProtocolEndpoint>(keys, m_random, m_clock, makeDrawFunctions(*m_feed, "{}"));
     }
 
     std::string callKey() {

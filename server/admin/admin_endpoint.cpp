@@ -123,10 +123,9 @@ std::string_view resultName(PutKind kind) {
 
 }  // namespace
 
-AdminEndpoint::AdminEndpoint(DrawStore& store, DrawFeed& feed, DrawIntake& intake, Clock& clock,
-                             std::string token, size_t maxBody, std::function<void(const std::string&)> note)
-    : m_store(store),
-      m_feed(feed),
+AdminEndpoint::AdminEndpoint(DrawFeed& feed, DrawIntake& intake, Clock& clock, std::string token,
+                             size_t maxBody, std::function<void(const std::string&)> note)
+    : m_feed(feed),
       m_intake(intake),
       m_clock(clock),
       m_token(std::move(token)),
@@ -204,7 +203,8 @@ HttpReply AdminEndpoint::postDraw(const HttpRequest& request) {
     if (report.problem != IntakeProblem::None) {
         return errorReply(statusOf(report.problem), report.error);
     }
-    m_feed.refresh();
+    // Read again whole: a correction changes a draw that may not be the newest.
+    m_feed.refresh(true);
     const DrawRecord& stored = report.draws.front().record;
     const PutResult& result = report.results.front();
     nlohmann::ordered_json body{
@@ -237,10 +237,19 @@ HttpReply AdminEndpoint::listDraws(std::string_view query) {
     if (count < 1 || count > kLargestListCount) {
         return errorReply(400, "count: must be 1 to " + std::to_string(kLargestListCount));
     }
+    const DrawReader& reader = m_feed.reader();
+    const DrawsRead listed = reader.from(from, count);
+    if (listed.failed) {
+        return errorReply(503, "the database cannot be read now: " + listed.error);
+    }
     nlohmann::ordered_json draws = nlohmann::ordered_json::array();
-    for (const StoredDraw& draw : m_store.from(from, count)) {
+    for (const StoredDraw& draw : listed.value) {
+        const CorrectionsRead corrected = reader.corrections(draw.record.period);
+        if (corrected.failed) {
+            return errorReply(503, "the database cannot be read now: " + corrected.error);
+        }
         nlohmann::ordered_json corrections = nlohmann::ordered_json::array();
-        for (const CorrectionRecord& c : m_store.corrections(draw.record.period)) {
+        for (const CorrectionRecord& c : corrected.value) {
             corrections.push_back({{"old", c.oldNumbers},
                                    {"new", c.newNumbers},
                                    {"at", formatBeijingTime(c.at)},

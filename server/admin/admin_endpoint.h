@@ -18,7 +18,6 @@ namespace k3 {
 class Clock;
 class DrawFeed;
 class DrawIntake;
-class DrawStore;
 
 class AdminEndpoint {
 public:
@@ -27,9 +26,10 @@ public:
     static constexpr std::string_view kPathPrefix = "/admin/";
 
     // Bodies above maxBody bytes are refused (the transport's own cap, so that one option sets
-    // both). note receives one line for each stored draw (never the token).
-    AdminEndpoint(DrawStore& store, DrawFeed& feed, DrawIntake& intake, Clock& clock, std::string token,
-                  size_t maxBody, std::function<void(const std::string&)> note = {});
+    // both). note receives one line for each stored draw (never the token). A list the store
+    // cannot give, or a draw it cannot take, is answered with 503.
+    AdminEndpoint(DrawFeed& feed, DrawIntake& intake, Clock& clock, std::string token, size_t maxBody,
+                  std::function<void(const std::string&)> note = {});
 
     HttpReply answer(const HttpRequest& request);
     // The reply to a request whose body was refused unread for its size.
@@ -41,7 +41,6 @@ private:
     HttpReply postDraw(const HttpRequest& request);
     HttpReply listDraws(std::string_view query);
 
-    DrawStore& m_store;
     DrawFeed& m_feed;
     DrawIntake& m_intake;
     Clock& m_clock;  // for the guesses of each minute

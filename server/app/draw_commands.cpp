@@ -44,6 +44,12 @@ std::unique_ptr<Desk> openDesk(const CommandLine& line, Clock& clock, std::strin
     return store ? std::make_unique<Desk>(std::move(store), clock) : nullptr;
 }
 
+// A refused entry is the operator's to fix (1); a database that cannot be used now is 2, as one
+// that cannot be opened.
+int exitStatusOf(IntakeProblem problem) {
+    return problem == IntakeProblem::Database ? kExitBadCommandLine : kRefused;
+}
+
 // An import line: extra, period, time, numbers and seed; the seed may be left out.
 std::optional<DrawEntry> entryOfLine(const DrawLine& line, std::string& error) {
     const std::vector<std::string>& f = line.fields;
@@ -86,7 +92,7 @@ int runImport(const CommandLine& line, Clock& clock, std::ostream& out, std::ost
     const IntakeReport report = desk->intake.take(entries, line.correct, {"import", "--correct"});
     if (report.problem != IntakeProblem::None) {
         err << "k3drawd import: nothing stored from " << file << ": " << report.error << "\n";
-        return kRefused;
+        return exitStatusOf(report.problem);
     }
     std::map<PutKind, int> counts;
     for (const PutResult& result : report.results) {
@@ -109,7 +115,7 @@ int runAdd(const CommandLine& line, Clock& clock, std::ostream& out, std::ostrea
     const IntakeReport report = desk->intake.take({{"", entry}}, line.correct, {"add", "--correct"});
     if (report.problem != IntakeProblem::None) {
         err << "k3drawd add: nothing stored: " << report.error << "\n";
-        return kRefused;
+        return exitStatusOf(report.problem);
     }
     const DrawRecord& stored = report.draws.front().record;
     const PutResult& result = report.results.front();

@@ -9,10 +9,9 @@
 
 namespace k3 {
 
-DrawServer::DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random,
-                       Clock& clock, const TransportLimits& limits)
-    : m_store(store),
-      m_feed(feed), m_keys(keys), m_random(random), m_clock(clock), m_http(limits) {}
+DrawServer::DrawServer(DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random, Clock& clock,
+                       const TransportLimits& limits)
+    : m_feed(feed), m_keys(keys), m_random(random), m_clock(clock), m_http(limits) {}
 
 std::optional<int> DrawServer::bind(const std::string& host, int port) { return m_http.bind(host, port); }
 
@@ -22,9 +21,9 @@ std::optional<int> DrawServer::bindAdmin(const std::string& host, int port, Admi
 }
 
 void DrawServer::serve(const InitSettings& init, OfferedFile offer, PageFeed& page) {
-    ProtocolEndpoint endpoint(m_keys, m_random, m_clock, makeDrawFunctions(m_store, m_feed, buildInitData(init)));
+    ProtocolEndpoint endpoint(m_keys, m_random, m_clock, makeDrawFunctions(m_feed, buildInitData(init)));
     PageRoutes pageRoutes(page);
-    ServiceRoutes routes(m_store, m_feed, endpoint, pageRoutes, std::move(offer));
+    ServiceRoutes routes(m_feed, endpoint, pageRoutes, std::move(offer));
     m_http.run(routes);
 }
 

@@ -17,13 +17,12 @@ namespace k3 {
 class CallKeyRegistry;
 class Clock;
 class DrawFeed;
-class DrawStore;
 class PageFeed;
 class RandomSource;
 
 class DrawServer {
 public:
-    DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random, Clock& clock,
+    DrawServer(DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random, Clock& clock,
                const TransportLimits& limits);
     DrawServer(const DrawServer&) = delete;
     DrawServer& operator=(const DrawServer&) = delete;
@@ -40,7 +39,6 @@ public:
     void stop();
 
 private:
-    DrawStore& m_store;
     DrawFeed& m_feed;
     CallKeyRegistry& m_keys;
     RandomSource& m_random;

@@ -149,7 +149,7 @@ int serve(const k3::ServerOptions& options) {
         return fail(error);
     }
     // The page's snapshot is made before the first request can ask for it.
-    k3::PageFeed page(*service.store, feed);
+    k3::PageFeed page(feed);
     page.start();
     const bool drawsRandom = options.source == k3::DrawOrigin::Random;
     if (drawsRandom && !writes) {
@@ -158,8 +158,8 @@ int serve(const k3::ServerOptions& options) {
     k3::CallKeyRegistry keys;
     k3::TransportLimits limits = options.limits;
     limits.maxConnections = k3::connectionsWithin(k3::raiseOpenFilesLimit(), limits.maxConnections);
-    k3::DrawServer server(*service.store, feed, keys, random, clock, limits);
-    k3::DrawIntake intake(*service.store, schedule, clock);
+    k3::DrawServer server(feed, keys, random, clock, limits);
+    k3::DrawIntake intake(*service.store, schedule, clock, &feed.health());
     const std::optional<int> port = server.bind(options.host, options.port);
     if (!port) {
         return fail(cannotListen(options.host, options.port));
@@ -167,7 +167,7 @@ int serve(const k3::ServerOptions& options) {
     std::optional<k3::AdminEndpoint> admin;
     if (service.adminToken) {
         // Every write through the endpoint is logged, with its caller, also under --quiet.
-        admin.emplace(*service.store, feed, intake, clock, *service.adminToken, limits.maxBodyBytes,
+        admin.emplace(feed, intake, clock, *service.adminToken, limits.maxBodyBytes,
                       [&page](const std::string& note) {
                           k3::logLine(LogLevel::Notice, note);
                           // The endpoint takes the draw up into the feed itself, so no ticker

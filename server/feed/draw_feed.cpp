@@ -11,18 +11,32 @@ namespace k3 {
 
 DrawFeed::DrawFeed(DrawStore& store, const DrawSchedule& schedule, RandomSource& random, Clock& clock,
                    DrawOrigin origin)
-    : m_store(store), m_schedule(schedule), m_random(random), m_clock(clock), m_origin(origin) {}
+    : m_store(store),
+      m_schedule(schedule),
+      m_random(random),
+      m_clock(clock),
+      m_origin(origin),
+      m_reader(store, m_recent, m_health) {}
 
 bool DrawFeed::start(std::string& error, DrawRole role) {
     const bool writes = m_origin == DrawOrigin::Random && role == DrawRole::Writer;
-    if (writes && m_store.latest(1).empty() && !fillNewStore(error)) {
+    const DrawsRead newest = watchedRead(m_health, [&] { return m_store.latest(1); });
+    if (newest.failed) {
+        error = "cannot read the draws from the database: " + newest.error;
         return false;
     }
-    const std::vector<StoredDraw> latest = m_store.latest(1);
-    if (!latest.empty() && !holdStored(latest.front(), error)) {
+    if (writes && newest.value.empty() && !fillNewStore(error)) {
         return false;
     }
-    if (writes && latest.empty()) {
+    if (!reloadRecent()) {
+        error = "cannot read the draws from the database";
+        return false;
+    }
+    const std::optional<std::vector<StoredDraw>> latest = m_recent.latest(1);
+    if (!latest->empty() && !holdStored(latest->front(), error)) {
+        return false;
+    }
+    if (writes && latest->empty()) {
         error = "cannot read the draws from the database";
         return false;
     }
@@ -38,11 +52,38 @@ bool DrawFeed::fillNewStore(std::string& error) {
     for (const ScheduledDraw& due : m_schedule.recentDraws(m_clock.nowSeconds(), kStartHistory)) {
         history.push_back(makeDraw(due.period, due.at));
     }
-    if (!m_store.append(history) && m_store.latest(1).empty()) {
+    if (!store(history) && watchedRead(m_health, [&] { return m_store.latest(1); }).value.empty()) {
         error = "cannot write the first draws to the database";
         return false;
     }
     return true;
+}
+
+bool DrawFeed::store(const std::vector<StoredDraw>& made) {
+    const PutOutcome outcome = [&] {
+        const StoreHealth::Call call(m_health);
+        return m_store.put(made, PutRules{false, "random", m_clock.nowSeconds()});
+    }();
+    if (outcome.failed) {
+        m_health.writeFailed(outcome.error);
+        return false;
+    }
+    m_health.writeSucceeded();
+    if (outcome.conflict) {
+        return false;  // another writer made these periods first; its draws are the ones kept
+    }
+    m_recent.add(made);
+    return true;
+}
+
+int DrawFeed::look(bool writes, bool storeChanged) {
+    if (writes && m_origin == DrawOrigin::Random) {
+        if (storeChanged) {
+            refresh(true);
+        }
+        return advance();
+    }
+    return refresh(storeChanged);
 }
 
 int DrawFeed::advance() {
@@ -50,11 +91,11 @@ int DrawFeed::advance() {
         return refresh();
     }
     std::scoped_lock lock(m_advanceMutex);
-    takeNewest();
+    takeNewest(false);
     if (newestPeriod().empty()) {
         // The writer before this one stopped before it filled the store.
         std::string error;
-        return fillNewStore(error) ? takeNewest() : 0;
+        return fillNewStore(error) ? takeNewest(true) : 0;
     }
     const int64_t now = m_clock.nowSeconds();
     StoredDraw last;
@@ -71,20 +112,35 @@ int DrawFeed::advance() {
         lastPeriod = due.period;
         made.push_back(last);
     }
-    if (made.empty() || !m_store.append(made)) {
+    if (made.empty() || !store(made)) {
         return 0;
     }
     holdLatest(last, lastPeriod);
     return static_cast<int>(made.size());
 }
 
-int DrawFeed::refresh() {
+int DrawFeed::refresh(bool storeChanged) {
     std::scoped_lock lock(m_advanceMutex);
-    return takeNewest();
+    return takeNewest(storeChanged);
 }
 
-int DrawFeed::takeNewest() {
-    const std::vector<StoredDraw> latest = m_store.latest(1);
+// The newest draw is read alone at each look; the recent draws only when something says they
+// may have changed, so that a quiet look costs one short read.
+int DrawFeed::takeNewest(bool storeChanged) {
+    if (!storeChanged && !m_recentStale) {
+        const DrawsRead newest = watchedRead(m_health, [&] { return m_store.latest(1); });
+        std::scoped_lock statusLock(m_statusMutex);
+        if (newest.failed) {
+            m_recentStale = true;
+        }
+        if (newest.failed || newest.value.empty() || newest.value.front() == m_latest) {
+            return 0;
+        }
+    }
+    if (!reloadRecent()) {
+        return 0;
+    }
+    const std::vector<StoredDraw> latest = *m_recent.latest(1);
     {
         std::scoped_lock statusLock(m_statusMutex);
         if (latest.empty() || latest.front() == m_latest) {
@@ -93,6 +149,16 @@ int DrawFeed::takeNewest() {
     }
     std::string error;
     return holdStored(latest.front(), error) ? 1 : 0;
+}
+
+bool DrawFeed::reloadRecent() {
+    DrawsRead recent =
+        watchedRead(m_health, [&] { return m_store.latest(static_cast<int>(RecentDraws::kCapacity)); });
+    m_recentStale = recent.failed;
+    if (!recent.failed) {
+        m_recent.replace(std::move(recent.value));
+    }
+    return !recent.failed;
 }
 
 bool DrawFeed::holdStored(const StoredDraw& latest, std::string& error) {

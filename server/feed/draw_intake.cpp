@@ -3,6 +3,7 @@
 #include "server/feed/draw_intake.h"
 
 #include "platform/clock.h"
+#include "server/store/store_health.h"
 
 #include <map>
 
@@ -15,8 +16,8 @@ std::string placed(const std::string& place, const std::string& message) {
 
 }  // namespace
 
-DrawIntake::DrawIntake(DrawStore& store, const DrawSchedule& schedule, Clock& clock)
-    : m_store(store), m_schedule(schedule), m_clock(clock) {}
+DrawIntake::DrawIntake(DrawStore& store, const DrawSchedule& schedule, Clock& clock, StoreHealth* health)
+    : m_store(store), m_schedule(schedule), m_clock(clock), m_health(health) {}
 
 IntakeReport DrawIntake::take(const std::vector<PlacedEntry>& entries, bool mayCorrect,
                               const IntakeWay& way) {
@@ -41,9 +42,12 @@ IntakeReport DrawIntake::take(const std::vector<PlacedEntry>& entries, bool mayC
     }
     const PutOutcome outcome =
         m_store.put(report.draws, PutRules{mayCorrect, way.name, m_clock.nowSeconds(), way.address});
+    if (m_health != nullptr) {
+        outcome.failed ? m_health->writeFailed(outcome.error) : m_health->writeSucceeded();
+    }
     if (outcome.failed) {
         report.problem = IntakeProblem::Database;
-        report.error = "the database refused the draws; nothing was stored";
+        report.error = "the database refused the draws; nothing was stored (" + outcome.error + ")";
     } else if (outcome.conflict) {
         const StoredDraw& draw = report.draws[*outcome.conflict];
         report.problem = IntakeProblem::NeedsCorrection;

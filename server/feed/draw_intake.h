@@ -13,6 +13,7 @@ namespace k3 {
 
 class Clock;
 class DrawSchedule;
+class StoreHealth;
 
 // An entry and where it stands in its batch ("line 7"; empty for a single one), for messages.
 struct PlacedEntry {
@@ -36,7 +37,7 @@ enum class IntakeProblem {
     None,             // stored
     BadEntry,         // an entry broke a rule
     NeedsCorrection,  // a period holds other numbers and no correction was asked for
-    Database,         // the store refused
+    Database,         // the store refused: the database cannot be used now
 };
 
 struct IntakeReport {
@@ -48,7 +49,8 @@ struct IntakeReport {
 
 class DrawIntake {
 public:
-    DrawIntake(DrawStore& store, const DrawSchedule& schedule, Clock& clock);
+    // health, when given, learns whether each write went through.
+    DrawIntake(DrawStore& store, const DrawSchedule& schedule, Clock& clock, StoreHealth* health = nullptr);
 
     IntakeReport take(const std::vector<PlacedEntry>& entries, bool mayCorrect, const IntakeWay& way);
 
@@ -56,6 +58,7 @@ private:
     DrawStore& m_store;
     const DrawSchedule& m_schedule;
     Clock& m_clock;
+    StoreHealth* m_health;
 };
 
 }  // namespace k3

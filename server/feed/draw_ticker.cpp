@@ -30,23 +30,30 @@ void DrawTicker::stop() {
 
 void DrawTicker::run() {
     while (!m_stopping) {
-        m_watch.waitForChange(kPollPeriod);
+        const bool storeChanged = m_watch.waitForChange(kPollPeriod);
         if (m_stopping) {
             break;
         }
-        const TickerNews news = look();
+        const TickerNews news = look(storeChanged);
         if ((news.changed > 0 || news.roleChanged) && m_onNews) {
             m_onNews(news);
         }
     }
 }
 
-TickerNews DrawTicker::look() {
+TickerNews DrawTicker::look(bool storeChanged) {
     TickerNews news;
-    news.writes = m_watch.holdsWriterRole();
+    {
+        // The watch asks the same database: a question that hangs there is a store that does
+        // not answer.
+        const StoreHealth::Call call(m_feed.health());
+        news.writes = m_watch.holdsWriterRole();
+    }
     news.roleChanged = news.writes != m_writes;
     m_writes = news.writes;
-    news.changed = news.writes ? m_feed.advance() : m_feed.refresh();
+    news.changed = m_feed.look(news.writes, storeChanged || news.roleChanged);
+    // The health's own changes (a store that stopped answering) are logged as they are seen.
+    m_feed.health().state();
     return news;
 }
 

@@ -34,7 +34,8 @@ public:
 
 private:
     void run();
-    TickerNews look();
+    // storeChanged: the watch told of a write.
+    TickerNews look(bool storeChanged);
 
     static constexpr std::chrono::milliseconds kPollPeriod{200};
     DrawFeed& m_feed;

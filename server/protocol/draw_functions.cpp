@@ -18,6 +18,7 @@ namespace {
 using Params = std::vector<std::string>;
 
 CallOutcome badParameter() { return {ServiceError::BadParameter, "", false}; }
+CallOutcome storeUnavailable() { return {ServiceError::StoreUnavailable, "", false}; }
 
 // {"data": text} as compact JSON.
 std::string wrapData(const std::string& text) {
@@ -71,27 +72,32 @@ CallOutcome newestDraw(DrawFeed& feed) {
     return {ServiceError::None, wrapData(joinText(fields, "| |")), true};
 }
 
-CallOutcome selectDraw(DrawStore& store, const Params& params) {
+// The draw table of a read, or the error of a read the store refused.
+CallOutcome tableOf(const DrawsRead& read) {
+    return read.failed ? storeUnavailable() : CallOutcome{ServiceError::None, wrapData(tableText(read.value)), false};
+}
+
+CallOutcome selectDraw(const DrawReader& reader, const Params& params) {
     const std::optional<int> count = params.size() == 2 ? readCount(params[1]) : std::nullopt;
     if (!count) {
         return badParameter();
     }
-    return {ServiceError::None, wrapData(tableText(store.latest(*count))), false};
+    return tableOf(reader.latest(*count));
 }
 
-CallOutcome selectDrawDate(DrawStore& store, const Params& params) {
+CallOutcome selectDrawDate(const DrawReader& reader, const Params& params) {
     const std::optional<std::chrono::year_month_day> day =
         params.size() == 2 ? readDate(params[1]) : std::nullopt;
     if (!day) {
         return badParameter();
     }
-    return {ServiceError::None, wrapData(tableText(store.ofDay(dayText(*day)))), false};
+    return tableOf(reader.ofDay(dayText(*day)));
 }
 
 // For each key taken as a period, that draw's numbers, or the empty text when there is none. A
 // key named twice is answered once, where it was first named; keys that are no periods cannot
 // be stored, so only the others are read, all in one query.
-CallOutcome forecast(DrawStore& store, const Params& params) {
+CallOutcome forecast(const DrawReader& reader, const Params& params) {
     if (params.size() < 2 || params.size() - 2 > kMaxForecastKeys) {
         return badParameter();
     }
@@ -107,7 +113,11 @@ CallOutcome forecast(DrawStore& store, const Params& params) {
         }
     }
     if (!periods.empty()) {
-        for (const StoredDraw& draw : store.findMany(periods)) {
+        const DrawsRead found = reader.findMany(periods);
+        if (found.failed) {
+            return storeUnavailable();
+        }
+        for (const StoredDraw& draw : found.value) {
             numbers[draw.record.period] = draw.record.numbers;
         }
     }
@@ -116,7 +126,8 @@ CallOutcome forecast(DrawStore& store, const Params& params) {
 
 }  // namespace
 
-CallFunctions makeDrawFunctions(DrawStore& store, DrawFeed& feed, std::string initData) {
+CallFunctions makeDrawFunctions(DrawFeed& feed, std::string initData) {
+    const DrawReader& reader = feed.reader();
     CallFunctions functions;
     functions["init"] = {[initData](const Params&) {
         return CallOutcome{ServiceError::None, initData, true};
@@ -125,10 +136,10 @@ CallFunctions makeDrawFunctions(DrawStore& store, DrawFeed& feed, std::string in
         return CallOutcome{ServiceError::None, wrapData(initData), true};
     }};
     functions["newestdraw"] = {[&feed](const Params&) { return newestDraw(feed); }};
-    functions["select_draw"] = {[&store](const Params& params) { return selectDraw(store, params); }, true};
-    functions["select_draw_date"] = {[&store](const Params& params) { return selectDrawDate(store, params); },
-                                     true};
-    functions["getforecast"] = {[&store](const Params& params) { return forecast(store, params); }, true};
+    functions["select_draw"] = {[&reader](const Params& params) { return selectDraw(reader, params); }, true};
+    functions["select_draw_date"] = {
+        [&reader](const Params& params) { return selectDrawDate(reader, params); }, true};
+    functions["getforecast"] = {[&reader](const Params& params) { return forecast(reader, params); }, true};
     return functions;
 }
 

@@ -9,7 +9,6 @@
 namespace k3 {
 
 class DrawFeed;
-class DrawStore;
 
 // Most draws one "select_draw" call returns.
 inline constexpr int kMaxSelectCount = 500;
@@ -18,7 +17,9 @@ inline constexpr size_t kMaxForecastKeys = 100;
 
 // The calls "init", "getInit", "newestdraw", "select_draw", "select_draw_date" and
 // "getforecast"; initData is the JSON text "init" answers with. The newest draw comes from the
-// feed, which holds it; the others read the store.
-CallFunctions makeDrawFunctions(DrawStore& store, DrawFeed& feed, std::string initData);
+// feed, which holds it; the others read through the feed's reader, from the recent draws it holds
+// or the store. A read the store refused is answered with the service error StoreUnavailable,
+// never with an empty table.
+CallFunctions makeDrawFunctions(DrawFeed& feed, std::string initData);
 
 }  // namespace k3

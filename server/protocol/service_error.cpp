@@ -17,6 +17,8 @@ std::string_view errorMessage(ServiceError error) {
             return "未知接口";
         case ServiceError::BadParameter:
             return "参数错误";
+        case ServiceError::StoreUnavailable:
+            return "开奖数据暂时无法读取，请稍后再试";
     }
     return "";
 }

@@ -12,6 +12,8 @@ enum class ServiceError {
     WrongAppId = 1003,
     UnknownFunction = 1004,
     BadParameter = 1005,
+    // The answer lies in the database, which cannot be read now; a later call may succeed.
+    StoreUnavailable = 1006,
 };
 
 std::string_view errorMessage(ServiceError error);

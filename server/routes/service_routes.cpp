@@ -4,7 +4,6 @@
 #include "server/feed/draw_feed.h"
 #include "server/protocol/protocol_endpoint.h"
 #include "server/routes/draw_pages.h"
-#include "server/store/draw_store.h"
 #include "server/web/page_routes.h"
 
 namespace k3 {
@@ -31,6 +30,15 @@ HttpReply statusOnly(int status) {
     return result;
 }
 
+// A page whose draws the store could not give: an error, never a page without draws. The reason
+// stays in the health check and the log, off the public pages.
+HttpReply storeUnavailable() {
+    HttpReply result = reply("the draws cannot be read now; try again shortly\n", kTextType);
+    result.status = 503;
+    result.headers.emplace_back("Retry-After", "5");
+    return result;
+}
+
 bool matches(std::string_view routePath, std::string_view path) {
     return routePath.ends_with('/') && routePath.size() > 1 ? path.starts_with(routePath) && path != routePath
                                                             : path == routePath;
@@ -38,10 +46,8 @@ bool matches(std::string_view routePath, std::string_view path) {
 
 }  // namespace
 
-ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, PageRoutes& page,
-                             OfferedFile offer)
-    : m_store(store),
-      m_feed(feed),
+ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, PageRoutes& page, OfferedFile offer)
+    : m_feed(feed),
       m_endpoint(endpoint),
       m_offerName(std::move(offer.name)),
       m_offerContent(std::make_shared<const std::string>(std::move(offer.content))),
@@ -55,8 +61,7 @@ ServiceRoutes::ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint&
           {"GET", "/history", RouteLabel::Page,
            [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return historyPage(); }); }},
           {"GET", kDownloadPath, RouteLabel::Download, [this](HttpRequest& r) { return HttpAnswer::now(download(r)); }},
-          {"GET", "/healthz", RouteLabel::Health,
-           [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return health(); }); }},
+          {"GET", "/healthz", RouteLabel::Health, [this](HttpRequest&) { return HttpAnswer::now(health()); }},
           // The page's replies come from a snapshot in memory: no store read, no worker.
           {"GET", "/", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.page(r)); }},
           {"GET", "/static/", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.staticFile(r)); }},
@@ -108,20 +113,25 @@ HttpReply ServiceRoutes::newestPeriod() const {
 
 HttpReply ServiceRoutes::advertPage() const {
     const std::string newest = m_feed.newestPeriod();
-    return reply(
-        renderAdvertPage(m_store.latest(kAdvertRows), m_store.ofDay(newest.substr(0, 8))),
-        kHtmlType);
+    const DrawReader& reader = m_feed.reader();
+    const DrawsRead latest = reader.latest(kAdvertRows);
+    const DrawsRead today = reader.ofDay(newest.substr(0, 8));
+    if (latest.failed || today.failed) {
+        return storeUnavailable();
+    }
+    return reply(renderAdvertPage(latest.value, today.value), kHtmlType);
 }
 
 HttpReply ServiceRoutes::historyPage() const {
-    return reply(renderHistoryPage(m_store.latest(kHistoryRows)), kHtmlType);
+    const DrawsRead latest = m_feed.reader().latest(kHistoryRows);
+    return latest.failed ? storeUnavailable() : reply(renderHistoryPage(latest.value), kHtmlType);
 }
 
 HttpReply ServiceRoutes::health() const {
-    // A balancer sends players elsewhere while this replica cannot read its draws.
-    const bool readable = m_store.canRead();
-    HttpReply result = reply(readable ? "ok" : "store unreadable", kTextType);
-    result.status = readable ? 200 : 503;
+    // A balancer sends players elsewhere while this replica cannot use its draws.
+    const StoreHealth::State state = m_feed.health().state();
+    HttpReply result = reply(state.healthy ? "ok" : state.reason, kTextType);
+    result.status = state.healthy ? 200 : 503;
     result.headers.emplace_back("Cache-Control", "no-cache");
     return result;
 }

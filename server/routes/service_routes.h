@@ -2,6 +2,7 @@
 // newest-period probe, the pages, the page for browsers with its API and event stream, the update
 // download and the health check. A new route is one
 // row, and the row says whether its answer may wait on the store (then it is made on a worker).
+// The health check never waits on the store: it answers from the state the store's users keep.
 #pragma once
 
 #include "server/http/http_exchange.h"
@@ -15,7 +16,6 @@
 namespace k3 {
 
 class DrawFeed;
-class DrawStore;
 class PageRoutes;
 class ProtocolEndpoint;
 
@@ -26,7 +26,7 @@ struct OfferedFile {
 
 class ServiceRoutes : public RequestHandler {
 public:
-    ServiceRoutes(DrawStore& store, DrawFeed& feed, ProtocolEndpoint& endpoint, PageRoutes& page, OfferedFile offer);
+    ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, PageRoutes& page, OfferedFile offer);
     ServiceRoutes(const ServiceRoutes&) = delete;
     ServiceRoutes& operator=(const ServiceRoutes&) = delete;
 
@@ -49,10 +49,9 @@ private:
     HttpReply advertPage() const;
     HttpReply historyPage() const;
     HttpReply download(const HttpRequest& request) const;
-    // 200 while the store can be read, else 503.
+    // 200 while the store can be used, else 503 with the reason.
     HttpReply health() const;
 
-    DrawStore& m_store;
     DrawFeed& m_feed;
     ProtocolEndpoint& m_endpoint;
     const std::string m_offerName;

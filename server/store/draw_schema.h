@@ -57,6 +57,14 @@ StoredDraw drawOf(const Row& row) {
     return draw;
 }
 
+// The one draw of a query by period, or none.
+inline DrawRead firstOf(DrawsRead read) {
+    if (read.failed) {
+        return DrawRead::refused(std::move(read.error));
+    }
+    return DrawRead::of(read.value.empty() ? std::nullopt : std::optional<StoredDraw>(std::move(read.value.front())));
+}
+
 // A row of kSelectCorrections.
 template <typename Row>
 CorrectionRecord correctionOf(const Row& row) {

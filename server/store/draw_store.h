@@ -73,6 +73,7 @@ struct PutOutcome {
     std::optional<size_t> conflict;  // the draw whose period holds other numbers
     std::string storedNumbers;       // the numbers that period holds
     bool failed = false;
+    std::string error;  // why the database refused, without secrets
 
     bool stored() const { return !conflict && !failed; }
 };
@@ -81,8 +82,24 @@ struct PutOutcome {
 // Version 2 records the address a correction came from.
 inline constexpr int kDrawSchemaVersion = 2;
 
+// What a read gives: the value, or failed with the database's reason. A failed read never looks
+// like an empty store.
+template <typename T>
+struct StoreRead {
+    T value{};
+    bool failed = false;
+    std::string error;  // why it failed, without secrets
+
+    static StoreRead refused(std::string why) { return {T{}, true, std::move(why)}; }
+    static StoreRead of(T found) { return {std::move(found), false, {}}; }
+};
+
+using DrawsRead = StoreRead<std::vector<StoredDraw>>;
+using DrawRead = StoreRead<std::optional<StoredDraw>>;
+using CorrectionsRead = StoreRead<std::vector<CorrectionRecord>>;
+
 // Every method is safe to call from several threads at once; every write is one transaction.
-// A read the database refuses gives nothing (an empty list, no draw).
+// Every statement has a deadline, so that a database that stops answering fails the call.
 class DrawStore {
 public:
     virtual ~DrawStore() = default;
@@ -96,19 +113,17 @@ public:
     // gets a correction record, when the rules allow it.
     virtual PutOutcome put(const std::vector<StoredDraw>& draws, const PutRules& rules) = 0;
     // The newest count draws, newest first.
-    virtual std::vector<StoredDraw> latest(int count) const = 0;
+    virtual DrawsRead latest(int count) const = 0;
     // The draws whose periods start with the day text "YYYYMMDD", newest first.
-    virtual std::vector<StoredDraw> ofDay(std::string_view day) const = 0;
-    virtual std::optional<StoredDraw> find(std::string_view period) const = 0;
+    virtual DrawsRead ofDay(std::string_view day) const = 0;
+    virtual DrawRead find(std::string_view period) const = 0;
     // The stored draws among the periods, in one query, in no particular order; periods not
     // stored are left out.
-    virtual std::vector<StoredDraw> findMany(const std::vector<std::string>& periods) const = 0;
+    virtual DrawsRead findMany(const std::vector<std::string>& periods) const = 0;
     // Up to count draws from the period on, oldest first.
-    virtual std::vector<StoredDraw> from(std::string_view period, int count) const = 0;
+    virtual DrawsRead from(std::string_view period, int count) const = 0;
     // The corrections of the period, oldest first.
-    virtual std::vector<CorrectionRecord> corrections(std::string_view period) const = 0;
-    // Whether the draws can be read now (the health check asks).
-    virtual bool canRead() const = 0;
+    virtual CorrectionsRead corrections(std::string_view period) const = 0;
 
 protected:
     DrawStore() = default;

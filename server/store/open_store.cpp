@@ -22,7 +22,7 @@ std::unique_ptr<DrawWatch> openDrawWatch(const std::string& location, std::strin
     if (isPostgresUrl(location)) {
         return openPostgresDrawWatch(location, error);
     }
-    return std::make_unique<LocalDrawWatch>();
+    return std::make_unique<LocalDrawWatch>(location);
 }
 
 }  // namespace k3

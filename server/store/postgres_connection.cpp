@@ -4,6 +4,9 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <charconv>
 #include <iterator>
 #include <utility>
@@ -12,17 +15,47 @@ namespace k3 {
 namespace {
 
 // What a connection is given unless its URL says otherwise: no wait without end on a server that
-// does not answer (connect_timeout), that died without closing the connection (keepalives: about
-// a minute), or on a statement stuck behind another session's lock (statement_timeout).
+// does not answer (connect_timeout), on a network gone silent (keepalives after 10 s idle, then
+// three probes 5 s apart; data unacknowledged for 25 s: about 25 s in all), or on a statement
+// stuck behind another session's lock (statement_timeout). The server is given the same
+// keepalives, so that it ends the session of a replica cut off from it (and frees that one's
+// locks) as soon, and ends a transaction left open by a replica that stopped.
 constexpr const char* kDefaultKeywords[] = {"connect_timeout",  "keepalives_idle", "keepalives_interval",
-                                            "keepalives_count", "options",         "application_name"};
-constexpr const char* kDefaultValues[] = {"5", "30", "10", "3", "-c statement_timeout=15000", "k3drawd"};
+                                            "keepalives_count", "tcp_user_timeout", "options",
+                                            "application_name"};
+constexpr const char* kDefaultValues[] = {
+    "5", "10", "5", "3", "25000",
+    "-c statement_timeout=5000 -c idle_in_transaction_session_timeout=15000 -c tcp_keepalives_idle=10 "
+    "-c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 -c tcp_user_timeout=25000",
+    "k3drawd"};
 
 void ignoreNotice(void*, const char*) {}
 
 bool succeeded(const PGresult* result) {
     const ExecStatusType status = PQresultStatus(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// Connects without blocking, asking stopped every 50 ms; each attempt ends after 5 s, as
+// connect_timeout would. nullptr and the reason when stopped or out of time.
+pg_conn* connectWatching(const char* const* keywords, const char* const* values,
+                         const std::function<bool()>& stopped, std::string& error) {
+    pg_conn* connection = PQconnectStartParams(keywords, values, 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
+    while (connection != nullptr && PQstatus(connection) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
+           polled != PGRES_POLLING_FAILED) {
+        if (stopped() || std::chrono::steady_clock::now() >= deadline) {
+            error = stopped() ? "stopped while connecting" : "the database did not answer within 5 s";
+            PQfinish(connection);
+            return nullptr;
+        }
+        pollfd wait{PQsocket(connection), static_cast<short>(polled == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (poll(&wait, 1, 50) > 0) {
+            polled = PQconnectPoll(connection);
+        }
+    }
+    return connection;
 }
 
 // The end of the part of a query text value that starts at from.
@@ -64,18 +97,20 @@ int64_t PostgresRows::integer(int row, int column) const {
 
 std::string PostgresRows::tag() const { return PQcmdStatus(m_result); }
 
-std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::string& url, std::string& error) {
+std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::string& url, std::string& error,
+                                                                const std::function<bool()>& stopped) {
     // Later keywords win, so what the URL (expanded in place of dbname) sets replaces a default.
     std::vector<const char*> keywords(std::begin(kDefaultKeywords), std::end(kDefaultKeywords));
     std::vector<const char*> values(std::begin(kDefaultValues), std::end(kDefaultValues));
     keywords.insert(keywords.end(), {"dbname", nullptr});
     values.insert(values.end(), {url.c_str(), nullptr});
-    std::unique_ptr<PostgresConnection> connection(
-        new PostgresConnection(PQconnectdbParams(keywords.data(), values.data(), 1)));
-    if (connection->m_connection == nullptr) {
-        error = "out of memory";
+    pg_conn* opened = stopped ? connectWatching(keywords.data(), values.data(), stopped, error)
+                              : PQconnectdbParams(keywords.data(), values.data(), 1);
+    if (opened == nullptr) {
+        error = error.empty() ? "out of memory" : error;
         return nullptr;
     }
+    std::unique_ptr<PostgresConnection> connection(new PostgresConnection(opened));
     if (PQstatus(connection->m_connection) != CONNECTION_OK) {
         error = connection->lastError();
         return nullptr;
@@ -92,8 +127,11 @@ std::optional<PostgresRows> PostgresConnection::run(std::string_view sql,
     for (const std::string& parameter : parameters) {
         values.push_back(parameter.c_str());
     }
-    PostgresRows rows(PQexecParams(m_connection, std::string(sql).c_str(), static_cast<int>(values.size()),
-                                   nullptr, values.data(), nullptr, nullptr, 0));
+    if (isLost() || PQsendQueryParams(m_connection, std::string(sql).c_str(), static_cast<int>(values.size()),
+                                      nullptr, values.data(), nullptr, nullptr, 0) == 0) {
+        return std::nullopt;
+    }
+    PostgresRows rows(awaitResult());
     if (!succeeded(rows.m_result)) {
         return std::nullopt;
     }
@@ -101,18 +139,57 @@ std::optional<PostgresRows> PostgresConnection::run(std::string_view sql,
 }
 
 bool PostgresConnection::execute(const std::string& sql) {
-    const PostgresRows rows(PQexec(m_connection, sql.c_str()));
+    if (isLost() || PQsendQuery(m_connection, sql.c_str()) == 0) {
+        return false;
+    }
+    const PostgresRows rows(awaitResult());
     return succeeded(rows.m_result);
 }
 
-bool PostgresConnection::isLost() const { return PQstatus(m_connection) != CONNECTION_OK; }
+// Several statements give several results: the first that failed counts, else the last.
+pg_result* PostgresConnection::awaitResult() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kStatementDeadlineMs);
+    PGresult* kept = nullptr;
+    while (true) {
+        while (PQisBusy(m_connection) != 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd wait{PQsocket(m_connection), POLLIN, 0};
+            if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) == 0) {
+                m_givenUp = true;
+                PQclear(kept);
+                return nullptr;
+            }
+            if (PQconsumeInput(m_connection) == 0) {
+                PQclear(kept);
+                return nullptr;
+            }
+        }
+        PGresult* next = PQgetResult(m_connection);
+        if (next == nullptr) {
+            return kept;
+        }
+        if (kept != nullptr && !succeeded(kept)) {
+            PQclear(next);
+        } else {
+            PQclear(kept);
+            kept = next;
+        }
+    }
+}
+
+bool PostgresConnection::isLost() const { return m_givenUp || PQstatus(m_connection) != CONNECTION_OK; }
 
 bool PostgresConnection::reconnect() {
     PQreset(m_connection);
+    m_givenUp = false;
     return !isLost();
 }
 
 std::string PostgresConnection::lastError() const {
+    if (m_givenUp) {
+        return "the database did not answer within " + std::to_string(kStatementDeadlineMs / 1000) + " s";
+    }
     std::string message = PQerrorMessage(m_connection);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
         message.pop_back();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,9 +42,15 @@ class PostgresConnection {
 public:
     // Connects to the URL; nullptr and libpq's reason when it cannot. Unless the URL sets them,
     // a server that does not answer is given up after 5 s (connect_timeout), a connection whose
-    // server died unseen after about a minute (keepalives), a statement after 15 s
-    // (statement_timeout, through options).
-    static std::unique_ptr<PostgresConnection> connect(const std::string& url, std::string& error);
+    // network went silent after about 25 s on either side (keepalives, tcp_user_timeout), a
+    // statement after 5 s (statement_timeout, through options). Whatever the URL says, a
+    // statement whose answer has not come kStatementDeadline after it was sent gives the
+    // connection up, so that a server or network that stopped answering fails the call.
+    // With stopped, the connect asks it every 50 ms and gives up when it says so (a service
+    // that stops does not wait for a server that does not answer).
+    static std::unique_ptr<PostgresConnection> connect(const std::string& url, std::string& error,
+                                                       const std::function<bool()>& stopped = {});
+    static constexpr int kStatementDeadlineMs = 7000;
     ~PostgresConnection();
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -53,7 +60,8 @@ public:
     // Runs statements without parameters, separated by semicolons; false when one was refused.
     bool execute(const std::string& sql);
     // Whether the connection broke: the server restarted or ended the session, the network
-    // failed. A statement on a lost connection is refused.
+    // failed, or a statement's answer did not come in time. A statement on a lost connection is
+    // refused.
     bool isLost() const;
     // Connects again; false when the server still cannot be reached. A transaction under way
     // is gone with the old connection.
@@ -70,7 +78,12 @@ public:
 private:
     explicit PostgresConnection(pg_conn* connection) : m_connection(connection) {}
 
+    // The result of the statement just sent, waiting for it until the deadline; nullptr when the
+    // connection broke or the deadline passed (the connection is then given up).
+    pg_result* awaitResult();
+
     pg_conn* m_connection;
+    bool m_givenUp = false;  // a statement outlived its deadline
 };
 
 // The URL for messages and logs: a password in it (user:password@ or password=) left out.

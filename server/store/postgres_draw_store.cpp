@@ -1,8 +1,9 @@
 // One connection guarded by a mutex, as in the SQLite store: safe for the service's threads and
 // enough for now, since writes are a few rows every few minutes and reads short indexed range
 // scans; a connection per worker thread would let reads run side by side. A statement that finds
-// the connection lost (the server restarted) is run once more on a new one when it cannot have
-// changed anything: a read, or the start of a write. Writes of all replicas queue on one advisory
+// the connection lost (the server restarted, the network failed) fails at once; a thread of the
+// store's own makes a new connection, with growing pauses, without holding the connection's lock,
+// so that no request waits on a connect. Writes of all replicas queue on one advisory
 // lock, so that a period two of them put at once is decided once; the tables are made under
 // another, so that replicas starting together do not trip over each other.
 #include "server/store/postgres_draw_store.h"
@@ -11,6 +12,12 @@
 #include "server/store/serial_draw_store.h"
 #include "server/store/postgres_connection.h"
 #include "server/store/postgres_names.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <utility>
 
 namespace k3 {
 namespace {
@@ -48,13 +55,10 @@ struct Row {
     int64_t integer(int column) const { return rows.integer(row, column); }
 };
 
-std::vector<StoredDraw> readDraws(const std::optional<PostgresRows>& rows) {
-    std::vector<StoredDraw> draws;
-    for (int row = 0; rows && row < rows->count(); ++row) {
-        draws.push_back(draw_schema::drawOf(Row{*rows, row}));
-    }
-    return draws;
-}
+// The pauses between attempts to connect again: short at first, so that a restarted server is
+// found within a fraction of a second, and never longer than half a second.
+constexpr std::chrono::milliseconds kFirstPause{50};
+constexpr std::chrono::milliseconds kLongestPause{500};
 
 // Creates the tables in one transaction; a database of a later version is left as it is.
 bool createSchema(PostgresConnection& connection, std::string& problem) {
@@ -89,76 +93,122 @@ bool createSchema(PostgresConnection& connection, std::string& problem) {
 
 class PostgresDrawStore final : public SerialDrawStore {
 public:
-    explicit PostgresDrawStore(std::unique_ptr<PostgresConnection> connection)
-        : m_connection(std::move(connection)) {}
+    PostgresDrawStore(std::unique_ptr<PostgresConnection> connection, std::string url)
+        : m_connection(std::move(connection)), m_url(std::move(url)), m_reconnector([this] { reconnectWhenLost(); }) {}
 
-    std::vector<StoredDraw> latest(int count) const override {
+    ~PostgresDrawStore() override {
+        {
+            std::scoped_lock lock(m_lostMutex);
+            m_stopping = true;
+        }
+        m_lostChanged.notify_all();
+        m_reconnector.join();
+    }
+
+    DrawsRead latest(int count) const override {
         return select(draw_schema::kNewest, {std::to_string(count)});
     }
 
-    std::vector<StoredDraw> ofDay(std::string_view day) const override {
+    DrawsRead ofDay(std::string_view day) const override {
         return select(draw_schema::kOfDay,
                       {std::string(day) + "000", std::string(day) + "999"});
     }
 
-    std::optional<StoredDraw> find(std::string_view period) const override {
-        std::vector<StoredDraw> found = select(draw_schema::kOfPeriod, {std::string(period)});
-        return found.empty() ? std::nullopt : std::optional<StoredDraw>(std::move(found.front()));
+    DrawRead find(std::string_view period) const override {
+        return draw_schema::firstOf(select(draw_schema::kOfPeriod, {std::string(period)}));
     }
 
-    std::vector<StoredDraw> findMany(const std::vector<std::string>& periods) const override {
-        return periods.empty() ? std::vector<StoredDraw>() : select(draw_schema::ofPeriods(periods.size()), periods);
+    DrawsRead findMany(const std::vector<std::string>& periods) const override {
+        return periods.empty() ? DrawsRead() : select(draw_schema::ofPeriods(periods.size()), periods);
     }
 
-    std::vector<StoredDraw> from(std::string_view period, int count) const override {
+    DrawsRead from(std::string_view period, int count) const override {
         return select(draw_schema::kFromPeriod,
                       {std::string(period), std::to_string(count)});
     }
 
-    std::vector<CorrectionRecord> corrections(std::string_view period) const override {
-        const auto connection = useConnection();
-        const std::optional<PostgresRows> rows =
-            read(std::string(draw_schema::kSelectCorrections) + "id", {std::string(period)});
-        std::vector<CorrectionRecord> records;
-        for (int row = 0; rows && row < rows->count(); ++row) {
-            records.push_back(draw_schema::correctionOf(Row{*rows, row}));
-        }
-        return records;
-    }
-
-    bool canRead() const override {
-        const auto connection = useConnection();
-        return read(draw_schema::kNewestPeriod, {}).has_value();
+    CorrectionsRead corrections(std::string_view period) const override {
+        return readRows<CorrectionRecord>(std::string(draw_schema::kSelectCorrections) + "id", {std::string(period)},
+                                          [](const Row& row) { return draw_schema::correctionOf(row); });
     }
 
 private:
-    // Runs the statement once more on a new connection when it failed because the old one was
-    // lost; only for statements that change nothing.
-    template <typename Statement>
-    auto againIfLost(const Statement& statement) const {
-        auto result = statement();
-        if (!result && m_connection->isLost() && m_connection->reconnect()) {
-            result = statement();
+    // The rows of a statement that changes nothing, each read by readRow; failed with the reason
+    // when the connection is lost or the statement was refused.
+    template <typename Value, typename ReadRow>
+    StoreRead<std::vector<Value>> readRows(const std::string& sql, const std::vector<std::string>& parameters,
+                                           ReadRow readRow) const {
+        const auto connection = useConnection();
+        const std::optional<PostgresRows> rows = m_connection->run(sql, parameters);
+        if (!rows) {
+            return StoreRead<std::vector<Value>>::refused(problemNoting());
         }
-        return result;
-    }
-
-    std::optional<PostgresRows> read(std::string_view sql, const std::vector<std::string>& parameters) const {
-        return againIfLost([&] { return m_connection->run(sql, parameters); });
+        StoreRead<std::vector<Value>> read;
+        for (int row = 0; row < rows->count(); ++row) {
+            read.value.push_back(readRow(Row{*rows, row}));
+        }
+        return read;
     }
 
     // The draws of the shared select and its condition.
-    std::vector<StoredDraw> select(std::string_view condition, const std::vector<std::string>& parameters) const {
-        const auto connection = useConnection();
-        return readDraws(read(std::string(draw_schema::kSelectDraws) + std::string(condition), parameters));
+    DrawsRead select(std::string_view condition, const std::vector<std::string>& parameters) const {
+        return readRows<StoredDraw>(std::string(draw_schema::kSelectDraws) + std::string(condition), parameters,
+                                    [](const Row& row) { return draw_schema::drawOf(row); });
+    }
+
+    // The reason of the last refusal; a lost connection is handed to the reconnecting thread.
+    // Called with the connection held.
+    std::string problemNoting() const {
+        if (m_connection->isLost()) {
+            {
+                std::scoped_lock lock(m_lostMutex);
+                m_lost = true;
+            }
+            m_lostChanged.notify_all();
+        }
+        return m_connection->lastError();
+    }
+
+    // The reconnecting thread: a new connection is made outside the connection's lock and put in
+    // place under it.
+    void reconnectWhenLost() {
+        std::unique_lock lock(m_lostMutex);
+        std::chrono::milliseconds pause = kFirstPause;
+        while (true) {
+            m_lostChanged.wait(lock, [this] { return m_stopping || m_lost; });
+            if (m_stopping) {
+                return;
+            }
+            lock.unlock();
+            std::string problem;
+            std::unique_ptr<PostgresConnection> fresh = PostgresConnection::connect(m_url, problem, [this] {
+                std::scoped_lock stopping(m_lostMutex);
+                return m_stopping;
+            });
+            if (fresh) {
+                const auto connection = useConnection();
+                m_connection = std::move(fresh);
+            }
+            lock.lock();
+            if (fresh == nullptr) {
+                m_lostChanged.wait_for(lock, pause, [this] { return m_stopping; });
+                pause = std::min(pause * 2, kLongestPause);
+            } else {
+                m_lost = false;
+                pause = kFirstPause;
+            }
+        }
     }
 
     bool begin() override {
+        m_problem.clear();
         const std::string start = std::string("BEGIN; SELECT pg_advisory_xact_lock(") + kWriteLockKey + ")";
-        if (againIfLost([&] { return m_connection->execute(start); })) {
+        if (m_connection->execute(start)) {
             return true;
         }
+        const std::string problem = problemNoting();
         m_connection->execute("ROLLBACK");
+        m_problem = problem;
         return false;
     }
 
@@ -169,7 +219,15 @@ private:
             m_connection->execute(std::string("NOTIFY ") + kDrawsChannel);
         }
         const std::optional<PostgresRows> ended = m_connection->run(commit ? "COMMIT" : "ROLLBACK");
-        return ended && ended->tag() == (commit ? "COMMIT" : "ROLLBACK");
+        if (ended && ended->tag() == (commit ? "COMMIT" : "ROLLBACK")) {
+            return true;
+        }
+        m_problem = ended ? "the database rolled the transaction back" : problemNoting();
+        return false;
+    }
+
+    std::string lastProblem() const override {
+        return m_problem.empty() ? problemNoting() : std::exchange(m_problem, {});
     }
 
     NumbersLookup numbersOf(std::string_view period) override {
@@ -197,7 +255,14 @@ private:
                                   std::to_string(correction.at), correction.way, correction.address});
     }
 
-    const std::unique_ptr<PostgresConnection> m_connection;
+    std::unique_ptr<PostgresConnection> m_connection;  // replaced under the connection's lock
+    const std::string m_url;
+    mutable std::string m_problem;  // a refusal's reason kept past its rollback
+    mutable std::mutex m_lostMutex;
+    mutable std::condition_variable m_lostChanged;
+    mutable bool m_lost = false;
+    bool m_stopping = false;
+    std::thread m_reconnector;  // last, so that it starts once the rest is in place
 };
 
 }  // namespace
@@ -215,7 +280,7 @@ std::unique_ptr<DrawStore> openPostgresDrawStore(const std::string& url, std::st
                 (problem.empty() ? connection->lastError() : problem);
         return nullptr;
     }
-    return std::make_unique<PostgresDrawStore>(std::move(connection));
+    return std::make_unique<PostgresDrawStore>(std::move(connection), url);
 }
 
 }  // namespace k3

@@ -15,8 +15,19 @@
 namespace k3 {
 namespace {
 
+// The watch's session asks the server something at every look of the ticker, a few times a
+// second; one silent for 15 s belongs to a replica that stopped (frozen, say, with its socket
+// still open), and the server ends it, which frees the writer role for another replica.
 bool listen(PostgresConnection& connection) {
-    return connection.execute(std::string("LISTEN ") + kDrawsChannel);
+    return connection.execute(std::string("SET idle_session_timeout = 15000; LISTEN ") + kDrawsChannel);
+}
+
+// Whether this session holds the writer lock: the lock's key is one bigint, which pg_locks shows
+// as its high half in classid, its low half in objid and objsubid 1.
+std::string holdsWriterLock() {
+    return std::string("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND "
+                       "pid = pg_backend_pid() AND classid = 0 AND objsubid = 1 AND objid = ") +
+           kWriterLockKey + ")";
 }
 
 class PostgresDrawWatch final : public DrawWatch {
@@ -51,10 +62,10 @@ public:
     }
 
     bool holdsWriterRole() override {
-        // A statement either way: the one that tells the writer its session, and with it the
-        // lock, is still there, or the one that tries to take the lock.
+        // A statement either way: the one that asks whether the writer's session still holds the
+        // lock, or the one that tries to take it.
         const std::string statement =
-            m_writer ? "SELECT true" : std::string("SELECT pg_try_advisory_lock(") + kWriterLockKey + ")";
+            m_writer ? holdsWriterLock() : std::string("SELECT pg_try_advisory_lock(") + kWriterLockKey + ")";
         const std::optional<PostgresRows> answer = m_connection->run(statement);
         m_writer = answer && answer->count() == 1 && answer->text(0, 0) == "t";
         return m_writer;

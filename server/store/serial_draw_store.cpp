@@ -21,13 +21,18 @@ PutOutcome SerialDrawStore::put(const std::vector<StoredDraw>& draws, const PutR
     PutOutcome outcome;
     if (!begin()) {
         outcome.failed = true;
+        outcome.error = lastProblem();
         return outcome;
     }
     for (size_t i = 0; i < draws.size() && outcome.stored(); ++i) {
         outcome.failed = !putOne(draws[i], rules, outcome);
     }
-    if (!finish(outcome.stored())) {
+    if (outcome.failed) {
+        outcome.error = lastProblem();
+    }
+    if (!finish(outcome.stored()) && !outcome.failed) {
         outcome.failed = true;
+        outcome.error = lastProblem();
     }
     if (!outcome.stored()) {
         outcome.results.clear();

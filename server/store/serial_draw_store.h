@@ -39,6 +39,8 @@ private:
     virtual bool insert(const StoredDraw& draw) = 0;
     // Gives the period its new numbers and records the correction.
     virtual bool correct(const CorrectionRecord& correction) = 0;
+    // The database's reason for the last refusal, without secrets.
+    virtual std::string lastProblem() const = 0;
 
     // One draw of put inside its transaction; false when the database refused.
     bool putOne(const StoredDraw& draw, const PutRules& rules, PutOutcome& outcome);

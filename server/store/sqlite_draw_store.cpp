@@ -76,12 +76,22 @@ std::string journalMode(sqlite3* db) {
     return statement.ok() && statement.step() == SQLITE_ROW ? statement.text(0) : std::string();
 }
 
-std::vector<StoredDraw> readDraws(Statement& select) {
-    std::vector<StoredDraw> draws;
-    while (select.ok() && select.step() == SQLITE_ROW) {
-        draws.push_back(draw_schema::drawOf(select));
+// Every row of the query; failed with SQLite's message when the statement or a step was refused.
+template <typename Value, typename ReadRow>
+StoreRead<std::vector<Value>> readRows(sqlite3* db, Statement& select, ReadRow readRow) {
+    StoreRead<std::vector<Value>> read;
+    int stepped = select.step();
+    for (; stepped == SQLITE_ROW; stepped = select.step()) {
+        read.value.push_back(readRow(select));
     }
-    return draws;
+    if (stepped != SQLITE_DONE) {
+        return StoreRead<std::vector<Value>>::refused(sqlite3_errmsg(db));
+    }
+    return read;
+}
+
+DrawsRead readDraws(sqlite3* db, Statement& select) {
+    return readRows<StoredDraw>(db, select, [](const Statement& row) { return draw_schema::drawOf(row); });
 }
 
 // Tables of an earlier version gain the address of corrections.
@@ -121,30 +131,29 @@ public:
     explicit SqliteDrawStore(sqlite3* db) : m_db(db) {}
     ~SqliteDrawStore() override { sqlite3_close(m_db); }
 
-    std::vector<StoredDraw> latest(int count) const override {
+    DrawsRead latest(int count) const override {
         const auto connection = useConnection();
         Statement select(m_db, std::string(draw_schema::kSelectDraws) + std::string(draw_schema::kNewest));
         select.bindInt(1, count);
-        return readDraws(select);
+        return readDraws(m_db, select);
     }
 
-    std::vector<StoredDraw> ofDay(std::string_view day) const override {
+    DrawsRead ofDay(std::string_view day) const override {
         const auto connection = useConnection();
         Statement select(m_db, std::string(draw_schema::kSelectDraws) + std::string(draw_schema::kOfDay));
         select.bindText(1, std::string(day) + "000");
         select.bindText(2, std::string(day) + "999");
-        return readDraws(select);
+        return readDraws(m_db, select);
     }
 
-    std::optional<StoredDraw> find(std::string_view period) const override {
+    DrawRead find(std::string_view period) const override {
         const auto connection = useConnection();
         Statement select(m_db, std::string(draw_schema::kSelectDraws) + std::string(draw_schema::kOfPeriod));
         select.bindText(1, period);
-        std::vector<StoredDraw> found = readDraws(select);
-        return found.empty() ? std::nullopt : std::optional<StoredDraw>(std::move(found.front()));
+        return draw_schema::firstOf(readDraws(m_db, select));
     }
 
-    std::vector<StoredDraw> findMany(const std::vector<std::string>& periods) const override {
+    DrawsRead findMany(const std::vector<std::string>& periods) const override {
         if (periods.empty()) {
             return {};
         }
@@ -153,37 +162,29 @@ public:
         for (size_t i = 0; i < periods.size(); ++i) {
             select.bindText(static_cast<int>(i + 1), periods[i]);
         }
-        return readDraws(select);
+        return readDraws(m_db, select);
     }
 
-    std::vector<StoredDraw> from(std::string_view period, int count) const override {
+    DrawsRead from(std::string_view period, int count) const override {
         const auto connection = useConnection();
         Statement select(m_db, std::string(draw_schema::kSelectDraws) + std::string(draw_schema::kFromPeriod));
         select.bindText(1, period);
         select.bindInt(2, count);
-        return readDraws(select);
+        return readDraws(m_db, select);
     }
 
-    std::vector<CorrectionRecord> corrections(std::string_view period) const override {
+    CorrectionsRead corrections(std::string_view period) const override {
         const auto connection = useConnection();
         Statement select(m_db, std::string(draw_schema::kSelectCorrections) + "rowid");
         select.bindText(1, period);
-        std::vector<CorrectionRecord> records;
-        while (select.ok() && select.step() == SQLITE_ROW) {
-            records.push_back(draw_schema::correctionOf(select));
-        }
-        return records;
-    }
-
-    bool canRead() const override {
-        const auto connection = useConnection();
-        Statement select(m_db, draw_schema::kNewestPeriod);
-        const int stepped = select.step();
-        return stepped == SQLITE_ROW || stepped == SQLITE_DONE;
+        return readRows<CorrectionRecord>(m_db, select,
+                                          [](const Statement& row) { return draw_schema::correctionOf(row); });
     }
 
 private:
     bool begin() override { return execute(m_db, "BEGIN IMMEDIATE"); }
+
+    std::string lastProblem() const override { return sqlite3_errmsg(m_db); }
 
     bool finish(bool commit) override { return execute(m_db, commit ? "COMMIT" : "ROLLBACK"); }
 

@@ -1,5 +1,5 @@
-// A store that cannot be read gives no draws; the snapshot then stays as it was rather than
-// showing an empty page.
+// The draws come through the feed's reader, from the draws it holds in memory; a read that
+// fails leaves the snapshot as it was rather than showing an empty page.
 #include "server/web/page_feed.h"
 
 #include "draws/draw_time.h"
@@ -8,7 +8,7 @@
 
 namespace k3 {
 
-PageFeed::PageFeed(DrawStore& store, DrawFeed& feed) : m_store(store), m_feed(feed) {}
+PageFeed::PageFeed(DrawFeed& feed) : m_feed(feed) {}
 
 PageFeed::~PageFeed() { stop(); }
 
@@ -48,10 +48,11 @@ void PageFeed::wake() {
 }
 
 bool PageFeed::look() {
-    std::vector<StoredDraw> draws = m_store.latest(static_cast<int>(kHonestPlanDraws));
-    if (draws.empty()) {
+    DrawsRead read = m_feed.reader().latest(static_cast<int>(kHonestPlanDraws));
+    if (read.failed || read.value.empty()) {
         return false;
     }
+    std::vector<StoredDraw> draws = std::move(read.value);
     // The feed takes up a new draw a moment after the store has it, and only then knows when
     // the coming one is due; the ticker's news brings the look that sees both.
     const DrawStatus status = m_feed.status();

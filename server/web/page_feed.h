@@ -18,12 +18,11 @@
 namespace k3 {
 
 class DrawFeed;
-class DrawStore;
 
 class PageFeed {
 public:
     // The page shows the window's plan (kPagePlanSpec).
-    PageFeed(DrawStore& store, DrawFeed& feed);
+    explicit PageFeed(DrawFeed& feed);
     ~PageFeed();
     PageFeed(const PageFeed&) = delete;
     PageFeed& operator=(const PageFeed&) = delete;
@@ -47,7 +46,6 @@ private:
     // Proxies close streams idle for a minute; a comment every 15 s keeps them open.
     static constexpr std::chrono::seconds kHeartbeatPeriod{15};
 
-    DrawStore& m_store;
     DrawFeed& m_feed;
     const std::shared_ptr<EventStream> m_events = std::make_shared<EventStream>();
     std::vector<StoredDraw> m_seen;  // what the snapshot was made of; the looking thread's only

@@ -61,7 +61,7 @@ protected:
         m_feed->start(error);
         m_intake = std::make_unique<DrawIntake>(*m_store, m_schedule, m_clock);
         m_endpoint =
-            std::make_unique<AdminEndpoint>(*m_store, *m_feed, *m_intake, m_clock, kToken, kDefaultMaxBody,
+            std::make_unique<AdminEndpoint>(*m_feed, *m_intake, m_clock, kToken, kDefaultMaxBody,
                                             [this](const std::string& note) { m_notes.push_back(note); });
     }
 
@@ -193,7 +193,7 @@ TEST_P(AdminRefusalTest, IsAnsweredWithItsStatusAndReasonAndStoresNothing) {
     EXPECT_EQ(reply.delay,
               refusal.status == 401 ? AdminEndpoint::kRefusalDelay : std::chrono::milliseconds(0));
     EXPECT_EQ(reply.body.find(kToken), std::string::npos);
-    EXPECT_TRUE(m_store->latest(1).empty());
+    EXPECT_TRUE(m_store->latest(1).value.empty());
     EXPECT_TRUE(m_notes.empty());
 }
 

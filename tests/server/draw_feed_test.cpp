@@ -52,7 +52,7 @@ protected:
 TEST_F(DrawFeedTest, ANewStoreStartsWithTheDrawsUpToNow) {
     Service service(path(), m_clock, 0);
     ASSERT_TRUE(service.started);
-    const std::vector<StoredDraw> history = service.store->latest(500);
+    const std::vector<StoredDraw> history = service.store->latest(500).value;
     ASSERT_EQ(history.size(), static_cast<size_t>(DrawFeed::kStartHistory));
     expectContiguous(history);
     EXPECT_EQ(history.front().record.period, "20261210022");
@@ -78,7 +78,7 @@ TEST_F(DrawFeedTest, DrawsAreMadeWhenTheyFallDue) {
     EXPECT_EQ(service.feed->advance(), 0);
     m_clock.setNow(localOf("2026-12-10 12:30:00"));
     EXPECT_EQ(service.feed->advance(), 3);
-    const std::vector<StoredDraw> history = service.store->latest(4);
+    const std::vector<StoredDraw> history = service.store->latest(4).value;
     EXPECT_EQ(history.front().record.period, "20261210025");
     EXPECT_EQ(history.front().record.drawTime, "2026-12-10 12:30:00");
     expectContiguous(history);
@@ -88,13 +88,13 @@ TEST_F(DrawFeedTest, ARestartKeepsTheHistoryAndCatchesUpWithoutGaps) {
     std::vector<StoredDraw> before;
     {
         Service first(path(), m_clock, 0);
-        before = first.store->latest(50);
+        before = first.store->latest(50).value;
     }
     // Stopped over night: the rest of the day and the next morning's draws are made at start.
     m_clock.setNow(localOf("2026-12-11 09:00:00"));
     Service second(path(), m_clock, 0);
     ASSERT_TRUE(second.started);
-    const std::vector<StoredDraw> after = second.store->latest(500);
+    const std::vector<StoredDraw> after = second.store->latest(500).value;
     EXPECT_EQ(after.front().record.period, "20261211004");
     EXPECT_EQ(after.size(), static_cast<size_t>(DrawFeed::kStartHistory) + (82 - 22) + 4);
     expectContiguous(after);
@@ -114,12 +114,12 @@ TEST_F(DrawFeedTest, IntervalModeDrawsEveryIntervalAfterARestart) {
     m_clock.advance(3600);
     Service second(path(), m_clock, 2);
     EXPECT_EQ(second.feed->newestPeriod(), "20261210024");
-    EXPECT_EQ(second.store->latest(1).front().drawnAt, m_clock.nowSeconds());
+    EXPECT_EQ(second.store->latest(1).value.front().drawnAt, m_clock.nowSeconds());
     m_clock.advance(1);
     EXPECT_EQ(second.feed->advance(), 0);
     m_clock.advance(1);
     EXPECT_EQ(second.feed->advance(), 1);
-    expectContiguous(second.store->latest(500));
+    expectContiguous(second.store->latest(500).value);
 }
 
 // Services on one store, the writer role passing between them: each goes on from the newest
@@ -137,7 +137,7 @@ TEST_F(DrawFeedTest, WritersTakingTurnsGoOnFromEachOthersDraws) {
     EXPECT_EQ(second.feed->advance(), 2);
     EXPECT_EQ(first.feed->advance(), 0);
     EXPECT_EQ(first.feed->newestPeriod(), "20261210027");
-    const std::vector<StoredDraw> history = first.store->latest(500);
+    const std::vector<StoredDraw> history = first.store->latest(500).value;
     EXPECT_EQ(history.size(), static_cast<size_t>(DrawFeed::kStartHistory) + 5);
     expectContiguous(history);
 }
@@ -145,7 +145,7 @@ TEST_F(DrawFeedTest, WritersTakingTurnsGoOnFromEachOthersDraws) {
 TEST_F(DrawFeedTest, AFollowerTakesUpTheWritersDrawsAndFillsAnEmptyStoreOnceItWrites) {
     Service follower(path(), m_clock, 0, DrawOrigin::Random, DrawRole::Follower);
     ASSERT_TRUE(follower.started);
-    EXPECT_TRUE(follower.store->latest(1).empty());
+    EXPECT_TRUE(follower.store->latest(1).value.empty());
     EXPECT_EQ(follower.feed->refresh(), 0);
     EXPECT_EQ(follower.feed->newestPeriod(), "");
     {
@@ -160,7 +160,7 @@ TEST_F(DrawFeedTest, AFollowerTakesUpTheWritersDrawsAndFillsAnEmptyStoreOnceItWr
     ASSERT_TRUE(next.started);
     EXPECT_EQ(next.feed->advance(), 1);
     EXPECT_EQ(next.feed->newestPeriod(), "20261210022");
-    EXPECT_EQ(next.store->latest(500).size(), static_cast<size_t>(DrawFeed::kStartHistory));
+    EXPECT_EQ(next.store->latest(500).value.size(), static_cast<size_t>(DrawFeed::kStartHistory));
 }
 
 StoredDraw fedDraw(const std::string& period, const std::string& numbers, const std::string& time) {
@@ -170,13 +170,13 @@ StoredDraw fedDraw(const std::string& period, const std::string& numbers, const 
 TEST_F(DrawFeedTest, AFedEmptyStoreStaysEmptyAndNamesTheTimetablesNextDraw) {
     Service service(path(), m_clock, 0, DrawOrigin::Feed);
     ASSERT_TRUE(service.started);
-    EXPECT_TRUE(service.store->latest(1).empty());
+    EXPECT_TRUE(service.store->latest(1).value.empty());
     EXPECT_EQ(service.feed->newestPeriod(), "");
     EXPECT_EQ(service.feed->status(),
               (DrawStatus{{}, {"吉林快三", "20261210023", "2026-12-10 12:10:00", "", 0}}));
     m_clock.setNow(localOf("2026-12-10 13:00:00"));
     EXPECT_EQ(service.feed->advance(), 0);
-    EXPECT_TRUE(service.store->latest(1).empty());
+    EXPECT_TRUE(service.store->latest(1).value.empty());
     EXPECT_EQ(service.feed->status().next.period, "20261210029");
 }
 
@@ -201,7 +201,7 @@ TEST_F(DrawFeedTest, AFedServiceFollowsNewAndCorrectedDrawsInTheStore) {
     // Nothing is made up, however much time passes.
     m_clock.setNow(localOf("2026-12-11 12:00:00"));
     EXPECT_EQ(service.feed->advance(), 0);
-    EXPECT_EQ(service.store->latest(10).size(), 2u);
+    EXPECT_EQ(service.store->latest(10).value.size(), 2u);
 }
 
 TEST_F(DrawFeedTest, AFedServiceStartsFromTheStoresNewestDraw) {
@@ -212,7 +212,7 @@ TEST_F(DrawFeedTest, AFedServiceStartsFromTheStoresNewestDraw) {
     Service second(path(), m_clock, 0, DrawOrigin::Feed);
     ASSERT_TRUE(second.started);
     EXPECT_EQ(second.feed->newestPeriod(), "20261210021");
-    EXPECT_EQ(second.store->latest(10).size(), 1u);
+    EXPECT_EQ(second.store->latest(10).value.size(), 1u);
 }
 
 }  // namespace

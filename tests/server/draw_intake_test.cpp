@@ -140,7 +140,7 @@ TEST_F(DrawIntakeTest, OneBadEntryStoresNothingAndSaysWhere) {
         {{"line 1", entry("20261210020", "1,2,3")}, {"line 3", entry("20261210021", "1,2,9")}}, false, m_way);
     EXPECT_EQ(report.problem, IntakeProblem::BadEntry);
     EXPECT_EQ(report.error, R"(line 3: numbers "1,2,9": "9" is not a die's number 1 to 6)");
-    EXPECT_TRUE(m_store->latest(10).empty());
+    EXPECT_TRUE(m_store->latest(10).value.empty());
 }
 
 TEST_F(DrawIntakeTest, APeriodTwiceInABatchNeedsTheSameNumbers) {
@@ -153,7 +153,7 @@ TEST_F(DrawIntakeTest, APeriodTwiceInABatchNeedsTheSameNumbers) {
         {{"line 1", entry("20261210021", "1,2,3")}, {"line 2", entry("20261210021", "1,2,4")}}, true, m_way);
     EXPECT_EQ(other.problem, IntakeProblem::BadEntry);
     EXPECT_EQ(other.error, "line 2: period 20261210021 comes again with other numbers (first at line 1)");
-    EXPECT_FALSE(m_store->find("20261210021"));
+    EXPECT_FALSE(m_store->find("20261210021").value);
 }
 
 TEST_F(DrawIntakeTest, OtherNumbersNeedACorrectionWhichIsRecorded) {
@@ -164,14 +164,14 @@ TEST_F(DrawIntakeTest, OtherNumbersNeedACorrectionWhichIsRecorded) {
     EXPECT_EQ(refused.error,
               "line 4: period 20261210020 already holds 1,2,3; to store 1,2,4 instead ask for a correction "
               "(--correct)");
-    EXPECT_EQ(m_store->find("20261210020")->record.numbers, "1,2,3");
+    EXPECT_EQ(m_store->find("20261210020").value->record.numbers, "1,2,3");
 
     const IntakeReport corrected = m_intake->take({{"", entry("20261210020", "4,2,1")}}, true, m_way);
     ASSERT_EQ(corrected.problem, IntakeProblem::None) << corrected.error;
     EXPECT_EQ(corrected.results.front(), (PutResult{PutKind::Corrected, "1,2,3"}));
-    EXPECT_EQ(m_store->find("20261210020")->record.numbers, "1,2,4");
+    EXPECT_EQ(m_store->find("20261210020").value->record.numbers, "1,2,4");
     EXPECT_EQ(
-        m_store->corrections("20261210020"),
+        m_store->corrections("20261210020").value,
         (std::vector<CorrectionRecord>{{"20261210020", "1,2,3", "1,2,4", m_clock.nowSeconds(), "import"}}));
 }
 

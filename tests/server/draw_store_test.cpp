@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <chrono>
 #include <thread>
 
 namespace k3 {
@@ -101,16 +102,17 @@ TEST_P(DrawStoreTest, KeepsDrawsAcrossReopeningNewestFirst) {
     }
     auto store = open();
     ASSERT_TRUE(store);
-    const std::vector<StoredDraw> latest = store->latest(10);
+    const std::vector<StoredDraw> latest = store->latest(10).value;
     EXPECT_EQ(periodsOf(latest), (std::vector<std::string>{"20261210002", "20261210001", "20261209082"}));
     ASSERT_EQ(latest.size(), 3u);
     EXPECT_EQ(latest[1], draw("20261210001", "2,2,6", 2));
-    EXPECT_EQ(periodsOf(store->latest(2)), (std::vector<std::string>{"20261210002", "20261210001"}));
-    EXPECT_EQ(periodsOf(store->ofDay("20261210")), (std::vector<std::string>{"20261210002", "20261210001"}));
-    EXPECT_TRUE(store->ofDay("20261211").empty());
-    EXPECT_EQ(store->find("20261209082"), draw("20261209082", "1,2,3", 1));
-    EXPECT_EQ(store->find("20261209081"), std::nullopt);
-    EXPECT_TRUE(store->canRead());
+    EXPECT_EQ(periodsOf(store->latest(2).value), (std::vector<std::string>{"20261210002", "20261210001"}));
+    EXPECT_EQ(periodsOf(store->ofDay("20261210").value), (std::vector<std::string>{"20261210002", "20261210001"}));
+    EXPECT_TRUE(store->ofDay("20261211").value.empty());
+    EXPECT_EQ(store->find("20261209082").value, draw("20261209082", "1,2,3", 1));
+    EXPECT_EQ(store->find("20261209081").value, std::nullopt);
+    EXPECT_FALSE(store->latest(1).failed);
+    EXPECT_FALSE(store->find("20261209081").failed);
 }
 
 TEST_P(DrawStoreTest, ADuplicatePeriodRollsBackTheWholeBatch) {
@@ -118,7 +120,7 @@ TEST_P(DrawStoreTest, ADuplicatePeriodRollsBackTheWholeBatch) {
     ASSERT_TRUE(store);
     ASSERT_TRUE(store->append({draw("20261210001", "1,1,1", 1)}));
     EXPECT_FALSE(store->append({draw("20261210002", "1,1,2", 2), draw("20261210001", "1,1,3", 3)}));
-    EXPECT_EQ(periodsOf(store->latest(10)), (std::vector<std::string>{"20261210001"}));
+    EXPECT_EQ(periodsOf(store->latest(10).value), (std::vector<std::string>{"20261210001"}));
     // The refused batch left no transaction open: the next write goes through.
     EXPECT_TRUE(store->append({draw("20261210002", "1,1,2", 2)}));
 }
@@ -137,20 +139,20 @@ TEST_P(DrawStoreTest, PutAddsKeepsAndCorrectsWithARecord) {
     const PutOutcome repeated = store->put({again}, {false, "import", 600});
     ASSERT_TRUE(repeated.stored());
     EXPECT_EQ(repeated.results.front().kind, PutKind::Unchanged);
-    EXPECT_EQ(store->find("20261210001"), draw("20261210001", "1,1,1", 1));
+    EXPECT_EQ(store->find("20261210001").value, draw("20261210001", "1,1,1", 1));
 
     const PutOutcome corrected = store->put({draw("20261210002", "4,5,6", 9)}, {true, "http", 700});
     ASSERT_TRUE(corrected.stored());
     EXPECT_EQ(corrected.results.front(), (PutResult{PutKind::Corrected, "1,2,3"}));
     StoredDraw expected = draw("20261210002", "4,5,6", 2);
-    EXPECT_EQ(store->find("20261210002"), expected);
-    EXPECT_EQ(store->corrections("20261210002"),
+    EXPECT_EQ(store->find("20261210002").value, expected);
+    EXPECT_EQ(store->corrections("20261210002").value,
               (std::vector<CorrectionRecord>{{"20261210002", "1,2,3", "4,5,6", 700, "http"}}));
-    EXPECT_TRUE(store->corrections("20261210001").empty());
+    EXPECT_TRUE(store->corrections("20261210001").value.empty());
 
     // A second correction is listed after the first, with the address it came from.
     ASSERT_TRUE(store->put({draw("20261210002", "1,2,6", 9)}, {true, "http", 800, "203.0.113.9"}).stored());
-    EXPECT_EQ(store->corrections("20261210002"),
+    EXPECT_EQ(store->corrections("20261210002").value,
               (std::vector<CorrectionRecord>{{"20261210002", "1,2,3", "4,5,6", 700, "http"},
                                              {"20261210002", "4,5,6", "1,2,6", 800, "http", "203.0.113.9"}}));
 }
@@ -167,9 +169,9 @@ TEST_P(DrawStoreTest, AnUnallowedCorrectionStoresNothingOfTheBatch) {
     EXPECT_EQ(refused.conflict, 1u);
     EXPECT_EQ(refused.storedNumbers, "1,2,3");
     EXPECT_TRUE(refused.results.empty());
-    EXPECT_EQ(periodsOf(store->latest(10)), std::vector<std::string>{"20261210002"});
-    EXPECT_EQ(store->find("20261210002")->record.numbers, "1,2,3");
-    EXPECT_TRUE(store->corrections("20261210002").empty());
+    EXPECT_EQ(periodsOf(store->latest(10).value), std::vector<std::string>{"20261210002"});
+    EXPECT_EQ(store->find("20261210002").value->record.numbers, "1,2,3");
+    EXPECT_TRUE(store->corrections("20261210002").value.empty());
 }
 
 TEST_P(DrawStoreTest, FromAPeriodOnOldestFirst) {
@@ -177,11 +179,11 @@ TEST_P(DrawStoreTest, FromAPeriodOnOldestFirst) {
     ASSERT_TRUE(store);
     ASSERT_TRUE(store->append(
         {draw("20261209082", "1,2,3", 1), draw("20261210001", "2,2,6", 2), draw("20261210003", "4,5,6", 3)}));
-    EXPECT_EQ(periodsOf(store->from("20261210000", 10)),
+    EXPECT_EQ(periodsOf(store->from("20261210000", 10).value),
               (std::vector<std::string>{"20261210001", "20261210003"}));
-    EXPECT_EQ(periodsOf(store->from("20261209082", 2)),
+    EXPECT_EQ(periodsOf(store->from("20261209082", 2).value),
               (std::vector<std::string>{"20261209082", "20261210001"}));
-    EXPECT_TRUE(store->from("20261210004", 10).empty());
+    EXPECT_TRUE(store->from("20261210004", 10).value.empty());
 }
 
 TEST_P(DrawStoreTest, FindManyGivesTheStoredDrawsAmongThePeriods) {
@@ -200,7 +202,7 @@ TEST_P(DrawStoreTest, FindManyGivesTheStoredDrawsAmongThePeriods) {
     ASSERT_TRUE(store->append(stored));
     // As many periods as a forecast call may name, some twice and some never stored.
     asked.insert(asked.end(), {"20261210002", "20261211001", "20261209082", "x'); DROP TABLE draws; --"});
-    std::vector<StoredDraw> found = store->findMany(asked);
+    std::vector<StoredDraw> found = store->findMany(asked).value;
     std::ranges::sort(found, {}, [](const StoredDraw& d) { return d.record.period; });
     std::vector<StoredDraw> expected;
     for (const StoredDraw& d : stored) {
@@ -209,9 +211,9 @@ TEST_P(DrawStoreTest, FindManyGivesTheStoredDrawsAmongThePeriods) {
         }
     }
     EXPECT_EQ(found, expected);
-    EXPECT_TRUE(store->findMany({}).empty());
-    EXPECT_TRUE(store->findMany({"20261211001"}).empty());
-    EXPECT_EQ(store->latest(100).size(), 82u);
+    EXPECT_TRUE(store->findMany({}).value.empty());
+    EXPECT_TRUE(store->findMany({"20261211001"}).value.empty());
+    EXPECT_EQ(store->latest(100).value.size(), 82u);
 }
 
 TEST_P(DrawStoreTest, TheTablesCarryTheSchemaVersion) {
@@ -224,7 +226,7 @@ TEST_P(DrawStoreTest, TheTablesCarryTheSchemaVersion) {
     store.reset();
     store = open();
     ASSERT_TRUE(store);
-    EXPECT_EQ(periodsOf(store->latest(10)), std::vector<std::string>{"20261210001"});
+    EXPECT_EQ(periodsOf(store->latest(10).value), std::vector<std::string>{"20261210001"});
     EXPECT_EQ(storedSchemaVersion(), std::to_string(kDrawSchemaVersion));
 }
 
@@ -250,7 +252,7 @@ TEST_P(DrawStoreTest, ReadersOnManyThreadsSeeEveryWriteWhole) {
         readers.emplace_back([&] {
             // Draws go in pairs, so a read between two writes always sees an even count.
             while (writing) {
-                if (store->latest(kDraws).size() % 2 != 0 || !store->canRead()) {
+                if (store->latest(kDraws).value.size() % 2 != 0 || store->latest(1).failed) {
                     ++badReads;
                 }
             }
@@ -271,7 +273,7 @@ TEST_P(DrawStoreTest, ReadersOnManyThreadsSeeEveryWriteWhole) {
     }
     EXPECT_TRUE(written);
     EXPECT_EQ(badReads, 0);
-    EXPECT_EQ(store->latest(100).size(), static_cast<size_t>(kDraws));
+    EXPECT_EQ(store->latest(100).value.size(), static_cast<size_t>(kDraws));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DrawStoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
@@ -307,13 +309,13 @@ TEST(SqliteDrawStoreTest, AFileOfAnEarlierServiceKeepsItsDrawsAndGetsTheVersion)
     std::string error;
     auto store = openDrawStore(path, error);
     ASSERT_TRUE(store) << error;
-    EXPECT_EQ(store->latest(10), std::vector<StoredDraw>{draw("20261210001", "1,1,1", 1)});
-    EXPECT_EQ(store->corrections("20261210001"),
+    EXPECT_EQ(store->latest(10).value, std::vector<StoredDraw>{draw("20261210001", "1,1,1", 1)});
+    EXPECT_EQ(store->corrections("20261210001").value,
               (std::vector<CorrectionRecord>{{"20261210001", "1,1,2", "1,1,1", 900, "add"}}));
     EXPECT_EQ(sqliteValue(path, "PRAGMA user_version"), std::to_string(kDrawSchemaVersion));
     // A correction made now keeps its address in the old table.
     ASSERT_TRUE(store->put({draw("20261210001", "1,1,3", 1)}, {true, "http", 950, "198.51.100.4"}).stored());
-    EXPECT_EQ(store->corrections("20261210001").back(),
+    EXPECT_EQ(store->corrections("20261210001").value.back(),
               (CorrectionRecord{"20261210001", "1,1,1", "1,1,3", 950, "http", "198.51.100.4"}));
 }
 
@@ -350,15 +352,25 @@ protected:
     std::unique_ptr<DrawStore> m_store;
 };
 
-TEST_F(PostgresDrawStoreTest, ALostConnectionIsMadeAgainForTheNextRead) {
+TEST_F(PostgresDrawStoreTest, ALostConnectionFailsItsReadAndIsMadeAgainBehindIt) {
     ASSERT_TRUE(m_store->append({draw("20261210001", "1,1,1", 1)}));
     // The server ends the store's session, as a restart of the server would.
     ASSERT_EQ(m_database.query("SELECT count(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                "WHERE datname = current_database() AND pid <> pg_backend_pid()) AS ended"),
               "1")
         << m_database.error();
-    EXPECT_EQ(periodsOf(m_store->latest(10)), std::vector<std::string>{"20261210001"});
-    EXPECT_TRUE(m_store->canRead());
+    // The read that finds the connection lost fails at once: it never waits on a new connection.
+    const DrawsRead lost = m_store->latest(10);
+    EXPECT_TRUE(lost.failed);
+    EXPECT_TRUE(lost.value.empty());
+    // The store's own thread connects again.
+    DrawsRead again = m_store->latest(10);
+    for (int i = 0; i < 100 && again.failed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        again = m_store->latest(10);
+    }
+    EXPECT_FALSE(again.failed) << again.error;
+    EXPECT_EQ(periodsOf(again.value), std::vector<std::string>{"20261210001"});
     EXPECT_TRUE(m_store->append({draw("20261210002", "1,1,2", 2)}));
 }
 
@@ -374,10 +386,10 @@ TEST_F(PostgresDrawStoreTest, AWriteStuckBehindAnotherSessionGivesUpAndTheStoreG
     ASSERT_TRUE(other->execute("BEGIN; LOCK TABLE draws IN EXCLUSIVE MODE")) << other->lastError();
     EXPECT_FALSE(store->append({draw("20261210001", "1,1,1", 1)}));
     EXPECT_TRUE(store->put({draw("20261210001", "1,1,1", 1)}, {false, "add", 1}).failed);
-    EXPECT_TRUE(store->canRead());
+    EXPECT_FALSE(store->latest(1).failed);
     ASSERT_TRUE(other->execute("ROLLBACK")) << other->lastError();
     EXPECT_TRUE(store->append({draw("20261210001", "1,1,1", 1)}));
-    EXPECT_EQ(periodsOf(store->latest(10)), std::vector<std::string>{"20261210001"});
+    EXPECT_EQ(periodsOf(store->latest(10).value), std::vector<std::string>{"20261210001"});
 }
 
 // Two replicas put the same draws at the same moment: each period is added once and the other
@@ -405,14 +417,21 @@ TEST_F(PostgresDrawStoreTest, ReplicasPuttingTheSamePeriodAtOnceAddItOnce) {
         EXPECT_EQ(std::count(std::begin(kinds), std::end(kinds), PutKind::Added), 1) << i;
         EXPECT_EQ(std::count(std::begin(kinds), std::end(kinds), PutKind::Unchanged), 1) << i;
     }
-    EXPECT_EQ(m_store->latest(100).size(), static_cast<size_t>(kPeriods));
+    EXPECT_EQ(m_store->latest(100).value.size(), static_cast<size_t>(kPeriods));
 }
 
 TEST_F(PostgresDrawStoreTest, ALostDatabaseCannotBeRead) {
-    EXPECT_TRUE(m_store->canRead());
+    EXPECT_FALSE(m_store->latest(1).failed);
     ASSERT_TRUE(m_database.drop()) << m_database.error();
-    EXPECT_FALSE(m_store->canRead());
-    EXPECT_TRUE(m_store->latest(10).empty());
+    // Every read fails, with the database's reason, instead of looking like an empty store.
+    const DrawsRead latest = m_store->latest(10);
+    EXPECT_TRUE(latest.failed);
+    EXPECT_FALSE(latest.error.empty());
+    EXPECT_TRUE(m_store->ofDay("20261210").failed);
+    EXPECT_TRUE(m_store->find("20261210001").failed);
+    EXPECT_TRUE(m_store->findMany({"20261210001"}).failed);
+    EXPECT_TRUE(m_store->from("20261210001", 5).failed);
+    EXPECT_TRUE(m_store->corrections("20261210001").failed);
     EXPECT_FALSE(m_store->append({draw("20261210001", "1,1,1", 1)}));
     EXPECT_TRUE(m_store->put({draw("20261210001", "1,1,1", 1)}, {false, "add", 1}).failed);
 }

@@ -1,6 +1,7 @@
 // What a hostile client can make the service do, in-process: a call under a key it never got
 // tries only a few keys, a forecast call is one bounded store read, and an IPv6 client cannot
 // spread itself over its /64 to pass the connection cap.
+#include "draws/draw_time.h"
 #include "platform/clock.h"
 #include "server/feed/draw_feed.h"
 #include "server/feed/random_source.h"
@@ -12,6 +13,7 @@
 #include "server/protocol/protocol_endpoint.h"
 #include "server/store/open_store.h"
 #include "service/request_envelope.h"
+#include "tests/support/made_up_draws.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -82,21 +84,18 @@ public:
     PutOutcome put(const std::vector<StoredDraw>& draws, const PutRules& rules) override {
         return m_store.put(draws, rules);
     }
-    std::vector<StoredDraw> latest(int count) const override { return counted(m_store.latest(count)); }
-    std::vector<StoredDraw> ofDay(std::string_view day) const override { return counted(m_store.ofDay(day)); }
-    std::optional<StoredDraw> find(std::string_view period) const override {
-        return counted(m_store.find(period));
-    }
-    std::vector<StoredDraw> findMany(const std::vector<std::string>& periods) const override {
+    DrawsRead latest(int count) const override { return counted(m_store.latest(count)); }
+    DrawsRead ofDay(std::string_view day) const override { return counted(m_store.ofDay(day)); }
+    DrawRead find(std::string_view period) const override { return counted(m_store.find(period)); }
+    DrawsRead findMany(const std::vector<std::string>& periods) const override {
         return counted(m_store.findMany(periods));
     }
-    std::vector<StoredDraw> from(std::string_view period, int count) const override {
+    DrawsRead from(std::string_view period, int count) const override {
         return counted(m_store.from(period, count));
     }
-    std::vector<CorrectionRecord> corrections(std::string_view period) const override {
+    CorrectionsRead corrections(std::string_view period) const override {
         return counted(m_store.corrections(period));
     }
-    bool canRead() const override { return counted(m_store.canRead()); }
 
     int reads() const { return m_reads; }
 
@@ -111,16 +110,29 @@ private:
     mutable std::atomic<int> m_reads = 0;
 };
 
+// 600 draws from 2026-12-01 001 on: with those the timetable makes up to 2026-12-10 022, the
+// store holds more than RecentDraws::kCapacity.
+std::vector<StoredDraw> olderDraws() {
+    std::vector<StoredDraw> draws;
+    for (const std::vector<std::string>& row : test::madeUpDrawRows(600)) {
+        const DrawRecord record{row[0], row[1], row[2], row[3], static_cast<int32_t>(std::stol(row[4]))};
+        draws.push_back({record, parseBeijingTime(row[2]).value_or(0)});
+    }
+    return draws;
+}
+
 class HostileForecastTest : public ::testing::Test {
 protected:
     HostileForecastTest() {
         std::string error;
         m_store = openDrawStore(m_dir.file("draws.sqlite3"), error);
         EXPECT_TRUE(m_store) << error;
-        m_feed = std::make_unique<DrawFeed>(*m_store, m_schedule, m_random, m_clock);
-        EXPECT_TRUE(m_feed->start(error)) << error;
+        // More draws than the service holds in memory, so that older ones are read from the store.
+        EXPECT_TRUE(m_store->append(olderDraws()));
         m_counting = std::make_unique<CountingDrawStore>(*m_store);
-        m_functions = makeDrawFunctions(*m_counting, *m_feed, "{}");
+        m_feed = std::make_unique<DrawFeed>(*m_counting, m_schedule, m_random, m_clock);
+        EXPECT_TRUE(m_feed->start(error)) << error;
+        m_functions = makeDrawFunctions(*m_feed, "{}");
     }
 
     CallOutcome forecast(std::vector<std::string> keys) {
@@ -128,7 +140,7 @@ protected:
         return m_functions.at("getforecast").run(keys);
     }
 
-    std::string numbersOf(const std::string& period) { return m_store->find(period)->record.numbers; }
+    std::string numbersOf(const std::string& period) { return m_store->find(period).value->record.numbers; }
 
     test::TempDir m_dir;
     FakeClock m_clock{0, 0, *parseDateTimeAsUtc("2026-12-10 04:05:00"), 8 * 3600};
@@ -150,31 +162,38 @@ std::vector<std::string> periodsOf(const std::string& day, int count) {
     return periods;
 }
 
-TEST_F(HostileForecastTest, KeysAreAnsweredOnceEachWithOneStoreRead) {
+TEST_F(HostileForecastTest, KeysAreAnsweredOnceEachWithAtMostOneStoreRead) {
     const struct {
         const char* name;
         std::vector<std::string> keys;
         std::string expected;  // with $N for the stored numbers of period 2026121000N
         int reads;
     } cases[] = {
-        {"stored and unstored", {"20261210005", "20991231001"}, R"({"20261210005":"$5","20991231001":""})", 1},
+        {"stored and unstored, all held", {"20261210005", "20991231001"}, R"({"20261210005":"$5","20991231001":""})",
+         0},
+        {"a key older than the held draws reads the store once for all",
+         {"20261201002", "20261210005", "20261201003"},
+         R"({"20261201002":"@2","20261210005":"$5","20261201003":"@3"})",
+         1},
         {"a key named twice keeps its first place",
          {"20261210007", "20261210005", "20261210007"},
          R"({"20261210007":"$7","20261210005":"$5"})",
-         1},
+         0},
         {"keys that are no periods are not read",
-         {"abc", "2026121000", "20261210083", "20261310001", "20261210001"},
-         R"({"abc":"","2026121000":"","20261210083":"","20261310001":"","20261210001":"$1"})",
+         {"abc", "2026121000", "20261210083", "20261310001", "20201210001"},
+         R"({"abc":"","2026121000":"","20261210083":"","20261310001":"","20201210001":""})",
          1},
         {"only keys that are no periods", {"abc", "abc", ""}, R"({"abc":"","":""})", 0},
         {"no keys", {}, "{}", 0},
     };
     for (const auto& c : cases) {
         std::string expected = c.expected;
-        for (const char digit : {'1', '5', '7'}) {
-            const std::string mark = std::string("$") + digit;
-            if (const size_t at = expected.find(mark); at != std::string::npos) {
-                expected.replace(at, mark.size(), numbersOf(std::string("2026121000") + digit));
+        for (const char digit : {'1', '2', '3', '5', '7'}) {
+            for (const auto& [sign, day] : {std::pair{'$', "2026121000"}, std::pair{'@', "2026120100"}}) {
+                const std::string mark = std::string(1, sign) + digit;
+                if (const size_t at = expected.find(mark); at != std::string::npos) {
+                    expected.replace(at, mark.size(), numbersOf(day + std::string(1, digit)));
+                }
             }
         }
         const int before = m_counting->reads();
@@ -186,8 +205,8 @@ TEST_F(HostileForecastTest, KeysAreAnsweredOnceEachWithOneStoreRead) {
 }
 
 TEST_F(HostileForecastTest, AtMostAHundredKeysInOneCall) {
-    std::vector<std::string> hundred = periodsOf("20261210", 82);
-    for (const std::string& period : periodsOf("20261211", 18)) {
+    std::vector<std::string> hundred = periodsOf("20261201", 82);
+    for (const std::string& period : periodsOf("20261210", 18)) {
         hundred.push_back(period);
     }
     ASSERT_EQ(hundred.size(), kMaxForecastKeys);
@@ -197,12 +216,12 @@ TEST_F(HostileForecastTest, AtMostAHundredKeysInOneCall) {
     EXPECT_EQ(m_counting->reads() - before, 1);
     const auto numbers = nlohmann::ordered_json::parse(answered.data);
     ASSERT_EQ(numbers.size(), kMaxForecastKeys);
-    EXPECT_EQ(numbers.begin().key(), "20261210001");
-    EXPECT_EQ(numbers["20261210022"], numbersOf("20261210022"));  // the newest stored at 04:05
-    EXPECT_EQ(numbers["20261210023"], "");
+    EXPECT_EQ(numbers.begin().key(), "20261201001");
+    EXPECT_EQ(numbers["20261201082"], numbersOf("20261201082"));
+    EXPECT_EQ(numbers["20261210018"], numbersOf("20261210018"));
 
     std::vector<std::string> over = hundred;
-    over.push_back("20261210001");  // counted even though it repeats a key
+    over.push_back("20261201001");  // counted even though it repeats a key
     const int beforeRefused = m_counting->reads();
     EXPECT_EQ(forecast(over).error, ServiceError::BadParameter);
     EXPECT_EQ(forecast(std::vector<std::string>(5000, "x")).error, ServiceError::BadParameter);

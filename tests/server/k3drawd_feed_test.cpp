@@ -171,6 +171,7 @@ TEST_F(K3drawdFeedTest, ImportOfTwoHundredInAnyOrderGivesTheNewestFiftyAndRunsAg
     const ProcessEnd first = command({"import", file});
     EXPECT_EQ(first.exitStatus, 0) << first.output;
     EXPECT_EQ(first.output, "imported 200 draw(s) from " + file + ": 200 added, 0 unchanged, 0 corrected\n");
+    expectNewestEverywhere(periods.back(), ascending(numbersOf(periods.size() - 1)));
     const DrawTable table = history(50);
     ASSERT_EQ(table.size(), 50u);
     for (size_t row = 0; row < table.size(); ++row) {
@@ -420,6 +421,11 @@ TEST_F(K3drawdFeedTest, AnImportAndPostsAtTheSameTimeAreAllKept) {
     poster.join();
     EXPECT_EQ(imported.exitStatus, 0) << imported.output;
     EXPECT_EQ(statuses, std::vector<int>(20, 200));
+    // The import of the other process is taken up within the service's poll.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (listed(periods.front(), 1000)["draws"].size() != 220u && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_EQ(listed(periods.front(), 1000)["draws"].size(), 220u);
     expectNewestEverywhere(periods.back(), ascending(numbersOf(periods.size() - 1)));
 }

@@ -104,6 +104,18 @@ protected:
                         [&](const std::string& answer) { return answer == numbers; }, kPollWait);
     }
 
+    // The stored periods follow each other without a gap (the table's key rules out a repeat).
+    void expectEveryPeriodOnce() {
+        const std::vector<std::string> periods =
+            splitText(*m_database.query("SELECT string_agg(period, ',' ORDER BY period) FROM draws"), ",");
+        ASSERT_GT(periods.size(), 120u);
+        for (size_t i = 1; i < periods.size(); ++i) {
+            const std::optional<DrawPeriod> earlier = parsePeriod(periods[i - 1]);
+            ASSERT_TRUE(earlier) << periods[i - 1];
+            EXPECT_EQ(periodText(nextPeriod(*earlier)), periods[i]) << "after " << periods[i - 1];
+        }
+    }
+
     static constexpr std::chrono::seconds kPollWait{5};
     test::PostgresDatabase m_database;
     test::TempDir m_dir;
@@ -195,14 +207,30 @@ TEST_F(K3drawdPostgresTest, KillingTheWriterHandsTheDrawsToTheOtherWithoutGapOrR
     ASSERT_GT(taken, last) << "the follower did not take the writing over";
     ASSERT_GT(probedAfter(follower, taken, std::chrono::seconds(10)), taken);
 
-    const std::vector<std::string> periods =
-        splitText(*m_database.query("SELECT string_agg(period, ',' ORDER BY period) FROM draws"), ",");
-    ASSERT_GT(periods.size(), 120u);
-    for (size_t i = 1; i < periods.size(); ++i) {
-        const std::optional<DrawPeriod> earlier = parsePeriod(periods[i - 1]);
-        ASSERT_TRUE(earlier) << periods[i - 1];
-        EXPECT_EQ(periodText(nextPeriod(*earlier)), periods[i]) << "after " << periods[i - 1];
-    }
+    expectEveryPeriodOnce();
+}
+
+TEST_F(K3drawdPostgresTest, AFrozenWriterHandsTheDrawsToTheOtherWithoutGapOrRepeat) {
+    startService({"--interval", "1"});
+    const DrawdProcess follower({"--interval", "1", "--db", m_database.url()});
+    ASSERT_TRUE(follower.isRunning()) << follower.error();
+    const std::string made = probedAfter(*m_service, probed(*m_service), std::chrono::seconds(10));
+    ASSERT_TRUE(probesWithin(follower, made, std::chrono::seconds(1))) << made;
+
+    // Frozen, the writer keeps its connection open and its lock held; the server ends its
+    // silent session after 15 s, and the follower takes the lock at its next look.
+    ASSERT_EQ(kill(m_service->pid(), SIGSTOP), 0);
+    const std::string last = *m_database.query("SELECT max(period) FROM draws");
+    const std::string taken = probedAfter(follower, last, std::chrono::seconds(40));
+    EXPECT_GT(taken, last) << "the follower did not take the writing over";
+    ASSERT_EQ(kill(m_service->pid(), SIGCONT), 0);
+    // Back, the old writer finds its session gone and follows.
+    const std::string later = probedAfter(follower, taken, std::chrono::seconds(10));
+    EXPECT_GT(later, taken);
+    EXPECT_TRUE(probesWithin(*m_service, probedAfter(follower, later, std::chrono::seconds(10)),
+                             std::chrono::seconds(5)));
+    expectEveryPeriodOnce();
+    EXPECT_EQ(m_service->stop(), 0);
 }
 
 TEST_F(K3drawdPostgresTest, HealthIsOkWhileTheStoreCanBeReadAndUnavailableAfter) {
@@ -214,9 +242,14 @@ TEST_F(K3drawdPostgresTest, HealthIsOkWhileTheStoreCanBeReadAndUnavailableAfter)
     EXPECT_EQ(healthy->body, "ok");
 
     ASSERT_TRUE(m_database.drop()) << m_database.error();
-    const auto lost = http.Get("/healthz");
-    ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->status, 503);
+    // The health is the state the service's looks at the store keep: it turns within one.
+    const std::string lost = askUntil(
+        [&] {
+            const auto reply = http.Get("/healthz");
+            return reply ? std::to_string(reply->status) + " " + reply->body : std::string();
+        },
+        [](const std::string& answer) { return answer.starts_with("503"); }, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(lost.starts_with("503 the database cannot be read: ")) << lost;
     // What the service holds in memory is still served.
     const auto probe = http.Get("/newphase");
     ASSERT_TRUE(probe);

@@ -46,7 +46,7 @@ protected:
         m_feed = std::make_unique<DrawFeed>(*m_store, m_schedule, m_random, m_clock);
         EXPECT_TRUE(m_feed->start(error)) << error;
         m_endpoint = std::make_unique<ProtocolEndpoint>(m_keys, m_random, m_clock,
-                                                        makeDrawFunctions(*m_store, *m_feed, R"({"drawurl":"x"})"));
+                                                        makeDrawFunctions(*m_feed, R"({"drawurl":"x"})"));
     }
 
     std::string handshake(const std::string& address = kClient) {
@@ -122,7 +122,7 @@ TEST_F(ProtocolTest, DrawTableHasTheRawLayoutTheClientCutsRowsFrom) {
     extractInnerData(text);
     DrawTable table;
     ASSERT_TRUE(parseDrawTable(text, table));
-    const std::vector<StoredDraw> latest = m_store->latest(3);
+    const std::vector<StoredDraw> latest = m_store->latest(3).value;
     ASSERT_EQ(table.size(), 3u);
     for (size_t i = 0; i < table.size(); ++i) {
         const DrawRecord& r = latest[i].record;
@@ -140,7 +140,7 @@ TEST_F(ProtocolTest, DrawsOfADayAndForecastLookups) {
     EXPECT_EQ(table.front()[1], "20261210022");
     EXPECT_EQ(table.back()[1], "20261210001");
 
-    const std::string known = m_store->find("20261210005")->record.numbers;
+    const std::string known = m_store->find("20261210005").value->record.numbers;
     const Reply forecast = call("getforecast", {"t", "独胆", "20261210005", "20991231001"});
     EXPECT_EQ(forecast.errcode, "0");
     EXPECT_EQ(forecast.data, R"({"20261210005":")" + known + R"(","20991231001":""})");

@@ -92,6 +92,7 @@ int DrawdProcess::stop(int signal) {
         return -1;
     }
     const int status = m_process->stop(signal);
+    m_lastOutput = m_process->output() + m_process->errors();
     m_process.reset();
     return status;
 }

@@ -46,6 +46,8 @@ public:
     // Sends the signal (SIGTERM unless told) and waits: the exit status, -1 when it did not exit
     // normally or was not running.
     int stop(int signal = SIGTERM);
+    // After stop(): everything it wrote to stdout and stderr, its log included.
+    const std::string& lastOutput() const { return m_lastOutput; }
     // After stop(): starts it again on the same port with the same arguments; false (with
     // error()) when it does not come up.
     bool restart();
@@ -59,6 +61,7 @@ private:
     int m_adminPort = 0;
     std::unique_ptr<ChildProcess> m_process;  // while it runs
     std::string m_error;
+    std::string m_lastOutput;
 };
 
 }  // namespace k3::test

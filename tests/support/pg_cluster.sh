@@ -4,6 +4,8 @@
 #                             removed first), listening only on a Unix socket in DIR, and prints
 #                             the URL of its "postgres" database (user k3, no password)
 #   pg_cluster.sh stop DIR    stops it and removes DIR
+#   pg_cluster.sh halt DIR    stops it at once, as a crash would (immediate shutdown), keeping DIR
+#   pg_cluster.sh resume DIR  starts a halted cluster again
 # PostgreSQL refuses to run as root, so as root the cluster belongs to the postgres user that the
 # postgresql package creates.
 set -euo pipefail
@@ -13,7 +15,7 @@ fail() {
   exit 1
 }
 
-[ $# -eq 2 ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: $0 start|stop|halt|resume DIR" >&2; exit 2; }
 action=$1
 dir=$2
 [[ "$dir" == /* ]] || fail "DIR must be an absolute path: $dir"
@@ -56,8 +58,16 @@ start_cluster() {
   echo "postgresql://k3@/postgres?host=$dir"
 }
 
+resume_cluster() {
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off" start >/dev/null ||
+    fail "the server did not start again: $(cat "$dir/server.log")"
+}
+
 case "$action" in
   start) start_cluster ;;
   stop) stop_cluster ;;
-  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+  halt) as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null ;;
+  resume) resume_cluster ;;
+  *) echo "usage: $0 start|stop|halt|resume DIR" >&2; exit 2 ;;
 esac

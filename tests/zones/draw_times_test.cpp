@@ -71,11 +71,11 @@ TEST_P(ZoneInstantTest, RandomSourceFillsUpToNowAndTodayIsTheNewestPeriodsDay) {
     EXPECT_EQ(status.next.drawTime, at.nextTime) << at.why;
 
     const std::string day = std::string(at.latest).substr(0, 8);
-    const std::vector<StoredDraw> today = store->ofDay(day);
+    const std::vector<StoredDraw> today = store->ofDay(day).value;
     ASSERT_EQ(today.size(), static_cast<size_t>(parsePeriod(at.latest)->number)) << at.why;
     EXPECT_EQ(today.front().record.period, at.latest);
     EXPECT_EQ(today.back().record.period, day + "001");
-    const std::string page = renderAdvertPage(store->latest(10), today);
+    const std::string page = renderAdvertPage(store->latest(10).value, today);
     const std::size_t points = page.find("points=\"");
     ASSERT_NE(points, std::string::npos);
     const std::string pointList = page.substr(points, page.find("\"/>", points) - points);
