@@ -4,6 +4,7 @@
 
 #include "server/protocol/draw_functions.h"
 #include "server/protocol/protocol_endpoint.h"
+#include "server/store/draw_store.h"
 
 namespace k3 {
 
@@ -22,7 +23,7 @@ std::optional<int> DrawServer::bindAdmin(const std::string& host, int port, Admi
 void DrawServer::serve(const InitSettings& init, OfferedFile offer) {
     ProtocolEndpoint endpoint(m_keys, m_random, m_clock, makeDrawFunctions(m_store, m_feed, buildInitData(init)));
     ServiceRoutes routes(m_store, m_feed, endpoint, std::move(offer));
-    m_http.run(routes);
+    m_http.run(routes, [this] { m_store.abandon(); });
 }
 
 void DrawServer::stop() { m_http.stop(); }

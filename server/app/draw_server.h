@@ -32,7 +32,8 @@ public:
     // Serves the admin endpoint on an address of its own; after bind(), before serve(). The
     // port bound, or nullopt when the address cannot be used.
     std::optional<int> bindAdmin(const std::string& host, int port, AdminEndpoint& admin);
-    // Serves the bound address until stop(); init holds the public address and the offer.
+    // Serves the bound address until stop(); init holds the public address and the offer. When
+    // serving ends the store is abandoned: what still waits on it gives up.
     void serve(const InitSettings& init, OfferedFile offer);
     // From any thread, also before serve(): requests under way are answered, then serve() returns.
     void stop();

@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "server/admin/admin_endpoint.h"
 #include "server/admin/admin_token.h"
+#include "server/app/database_location.h"
 #include "server/app/draw_commands.h"
 #include "server/app/draw_server.h"
 #include "server/app/server_options.h"
@@ -122,8 +123,13 @@ std::optional<std::string> openService(const k3::ServerOptions& options, Service
         !(service.adminToken = k3::readAdminToken(options.adminTokenFile, error))) {
         return error;
     }
-    if (!(service.store = k3::openDrawStore(options.databasePath, error)) ||
-        !(service.watch = k3::openDrawWatch(options.databasePath, error))) {
+    const std::optional<std::string> database =
+        k3::databaseLocation(options.databasePath, options.databasePasswordFile, error);
+    if (!database) {
+        return error;
+    }
+    if (!(service.store = k3::openDrawStore(*database, error, k3::originName(options.source))) ||
+        !(service.watch = k3::openDrawWatch(*database, error))) {
         return error;
     }
     return std::nullopt;

@@ -121,9 +121,11 @@ public:
     // leave the registry when they are destroyed.
     ConnectionLimiter limiter;
     SessionRegistry sessions;
-    asio::thread_pool workers{kStoreWorkers};
     std::atomic<bool> stopping = false;
     std::vector<std::unique_ptr<asio::io_context>> contexts = oneContextPerCore();
+    // Declared after the io_contexts, so destroyed before them: the jobs still queued hold
+    // sessions whose sockets and timers belong to those contexts.
+    asio::thread_pool workers{kStoreWorkers};
     // Keeps the io_contexts running while they wait for their first connections.
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning = guardsOf(contexts);
     size_t nextContext = 0;
@@ -287,7 +289,7 @@ std::optional<int> HttpServer::bindOther(const std::string& host, int port, Requ
     return bound;
 }
 
-void HttpServer::run(RequestHandler& handler) {
+void HttpServer::run(RequestHandler& handler, const std::function<void()>& abandonWork) {
     if (m_state->listeners.empty()) {
         throw std::logic_error("HttpServer::run: no address is bound");
     }
@@ -303,8 +305,12 @@ void HttpServer::run(RequestHandler& handler) {
     for (std::thread& helper : helpers) {
         helper.join();
     }
-    // A request still with a worker after the drain may not outlive the handler it calls.
+    // A request still with a worker after the drain may not outlive the handler it calls: the
+    // queued ones are dropped unrun, the running ones told to give up and waited for.
     m_state->workers.stop();
+    if (abandonWork) {
+        abandonWork();
+    }
     m_state->workers.join();
 }
 

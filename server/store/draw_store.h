@@ -109,6 +109,9 @@ public:
     virtual std::vector<CorrectionRecord> corrections(std::string_view period) const = 0;
     // Whether the draws can be read now (the health check asks).
     virtual bool canRead() const = 0;
+    // From any thread, as the service ends: the statement under way gives up at once, even on a
+    // database that stopped answering, and the store may refuse every later one.
+    virtual void abandon() = 0;
 
 protected:
     DrawStore() = default;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,9 +56,13 @@ public:
     // Whether the connection broke: the server restarted or ended the session, the network
     // failed. A statement on a lost connection is refused.
     bool isLost() const;
-    // Connects again; false when the server still cannot be reached. A transaction under way
-    // is gone with the old connection.
+    // Connects again; false when the server still cannot be reached or the connection was
+    // abandoned. A transaction under way is gone with the old connection.
     bool reconnect();
+    // From any thread: the connection is shut down under the statement waiting on it, which then
+    // fails at once even when the server stopped answering (a frozen or cut-off server), and it
+    // is never made again.
+    void abandon();
     // libpq's message on the last failure.
     std::string lastError() const;
 
@@ -68,12 +73,13 @@ public:
     bool takeNotifications();
 
 private:
-    explicit PostgresConnection(pg_conn* connection) : m_connection(connection) {}
+    explicit PostgresConnection(pg_conn* connection);
 
     pg_conn* m_connection;
+    // The socket as another thread may see it: libpq's own state is the using thread's alone.
+    std::mutex m_socketMutex;
+    int m_socket = -1;
+    bool m_abandoned = false;
 };
-
-// The URL for messages and logs: a password in it (user:password@ or password=) left out.
-std::string withoutPassword(std::string_view url);
 
 }  // namespace k3

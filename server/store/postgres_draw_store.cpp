@@ -9,8 +9,10 @@
 
 #include "server/store/draw_schema.h"
 #include "server/store/serial_draw_store.h"
+#include "server/store/connection_password.h"
 #include "server/store/postgres_connection.h"
 #include "server/store/postgres_names.h"
+#include "server/store/store_source.h"
 
 namespace k3 {
 namespace {
@@ -72,9 +74,11 @@ bool createSchema(PostgresConnection& connection, std::string& problem) {
         return false;
     }
     const bool created = stored && connection.execute(kSchema) &&
+                         connection.execute(std::string(draw_schema::kSettingsTable)) &&
                          // Tables of an earlier version gain the address of corrections.
-                         connection.execute("ALTER TABLE corrections ADD COLUMN IF NOT EXISTS address text NOT NULL "
-                                            "DEFAULT ''") &&
+                         connection.execute(
+                             "ALTER TABLE corrections ADD COLUMN IF NOT EXISTS address text NOT NULL "
+                             "DEFAULT ''") &&
                          connection.run(
                              "INSERT INTO k3_schema (version) VALUES ($1) "
                              "ON CONFLICT (single) DO UPDATE SET version = EXCLUDED.version",
@@ -85,6 +89,19 @@ bool createSchema(PostgresConnection& connection, std::string& problem) {
         return false;
     }
     return connection.execute("COMMIT");
+}
+
+// The source the database is recorded for, ours when it had none; nullopt when it cannot be read.
+std::optional<std::string> recordSource(PostgresConnection& connection, std::string_view source) {
+    const std::string name(draw_schema::kSourceSetting);
+    const std::optional<PostgresRows> recorded =
+        connection.run(draw_schema::kRecordSetting, {name, std::string(source)})
+            ? connection.run(draw_schema::kSettingOf, {name})
+            : std::nullopt;
+    if (!recorded || recorded->count() != 1) {
+        return std::nullopt;
+    }
+    return recorded->text(0, 0);
 }
 
 class PostgresDrawStore final : public SerialDrawStore {
@@ -130,6 +147,8 @@ public:
         const auto connection = useConnection();
         return read(draw_schema::kNewestPeriod, {}).has_value();
     }
+
+    void abandon() override { m_connection->abandon(); }
 
 private:
     // Runs the statement once more on a new connection when it failed because the old one was
@@ -202,7 +221,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DrawStore> openPostgresDrawStore(const std::string& url, std::string& error) {
+std::unique_ptr<DrawStore> openPostgresDrawStore(const std::string& url, std::string& error,
+                                                 std::string_view source) {
     const std::string shown = withoutPassword(url);
     std::string problem;
     std::unique_ptr<PostgresConnection> connection = PostgresConnection::connect(url, problem);
@@ -214,6 +234,17 @@ std::unique_ptr<DrawStore> openPostgresDrawStore(const std::string& url, std::st
         error = "cannot write the database " + shown + ": " +
                 (problem.empty() ? connection->lastError() : problem);
         return nullptr;
+    }
+    if (!source.empty()) {
+        const std::optional<std::string> recorded = recordSource(*connection, source);
+        if (!recorded) {
+            error = "cannot write the database " + shown + ": " + connection->lastError();
+            return nullptr;
+        }
+        if (std::optional<std::string> refusal = sourceRefusal(shown, *recorded, source)) {
+            error = std::move(*refusal);
+            return nullptr;
+        }
     }
     return std::make_unique<PostgresDrawStore>(std::move(connection));
 }

@@ -97,6 +97,7 @@ public:
         return counted(m_store.corrections(period));
     }
     bool canRead() const override { return counted(m_store.canRead()); }
+    void abandon() override { m_store.abandon(); }
 
     int reads() const { return m_reads; }
 

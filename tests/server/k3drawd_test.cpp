@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -302,6 +303,25 @@ TEST(K3drawdStartTest, StopsCleanlyOnInterruptAndTerminate) {
         ASSERT_FALSE(service.url().empty());
         EXPECT_EQ(service.stop(signal), 0) << signal;
     }
+}
+
+// A secret file that others may read is used, with a warning that names it.
+TEST(K3drawdStartTest, ASecretFileOthersMayReadIsWarnedOf) {
+    TempDir dir;
+    const std::string path = dir.file("admin-token");
+    std::ofstream(path) << "0123456789abcdefghijklmnopqrstuvwxyz\n";
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    DrawdProcess service({"--source", "feed", "--db", dir.file("draws.sqlite3"), "--admin-token-file", path},
+                         kServiceZone);
+    ASSERT_TRUE(service.isRunning()) << service.error();
+    EXPECT_EQ(service.stop(), 0);
+    EXPECT_NE(service.lastRunOutput().find("the admin token file " + path +
+                                           " can be read by other users (mode 0644)"),
+              std::string::npos)
+        << service.lastRunOutput();
+    EXPECT_EQ(service.lastRunOutput().find("0123456789abcdefghijklmnopqrstuvwxyz"), std::string::npos);
 }
 
 TEST(K3drawdStartTest, RefusesToStartWithExitStatusTwo) {

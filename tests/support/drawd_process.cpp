@@ -89,6 +89,7 @@ int DrawdProcess::stop(int signal) {
         return -1;
     }
     const int status = m_process->stop(signal);
+    m_lastRunOutput = m_process->output() + m_process->errors();
     m_process.reset();
     return status;
 }

@@ -45,6 +45,8 @@ public:
     // Sends the signal (SIGTERM unless told) and waits: the exit status, -1 when it did not exit
     // normally or was not running.
     int stop(int signal = SIGTERM);
+    // What its last run wrote to stdout and stderr, once stop() ended it.
+    const std::string& lastRunOutput() const { return m_lastRunOutput; }
     // After stop(): starts it again on the same port with the same arguments; false (with
     // error()) when it does not come up.
     bool restart();
@@ -58,6 +60,7 @@ private:
     int m_adminPort = 0;
     std::unique_ptr<ChildProcess> m_process;  // while it runs
     std::string m_error;
+    std::string m_lastRunOutput;
 };
 
 }  // namespace k3::test
