@@ -340,6 +340,11 @@ TEST(K3drawdStartTest, RefusesToStartWithExitStatusTwo) {
         {{"--listen", "127.0.0.1:0", "--db", dir.file("x.sqlite3"), "--offer-version", "2", "--offer-file",
           dir.file("missing.bin")},
          "missing.bin"},
+        {{"--listen", "127.0.0.1:0", "--db", dir.file("x.sqlite3"), "--db-password-file", dir.file("pw")},
+         "--db-password-file is for a postgresql:// database"},
+        {{"--listen", "127.0.0.1:0", "--db", "postgresql://k3@/k3?host=" + dir.path().string(),
+          "--db-password-file", dir.file("missing-pw")},
+         "cannot read the database password file " + dir.file("missing-pw")},
     };
     for (const auto& c : cases) {
         const test::ProcessEnd end = test::runDrawd(c.arguments);
