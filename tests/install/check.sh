@@ -87,7 +87,8 @@ expect_hardened "the replica unit" "$units/k3drawd@19201.service"
 for unit in "$prefix/lib/systemd/system/k3drawd.service" "$units/k3drawd@.service"; do
     for setting in 'CapabilityBoundingSet=$' 'RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6$' \
         'SystemCallFilter=@system-service$' 'UMask=0077$' 'ProtectProc=invisible$'; do
-        grep -q "^$setting" "$unit" && pass "$(basename "$unit") has $setting" || fail "$(basename "$unit") lacks $setting"
+        grep -q "^$setting" "$unit" && pass "$(basename "$unit") has ${setting%\$}" ||
+            fail "$(basename "$unit") lacks ${setting%\$}"
     done
 done
 grep -q '^LoadCredential=db-password:/etc/k3drawd/db-password$' "$units/k3drawd@.service" &&
