@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -101,7 +102,7 @@ public:
         explicit Listener(asio::io_context& io) : acceptor(io), retry(io) {}
         tcp::acceptor acceptor;
         asio::steady_timer retry;
-        std::optional<SessionContext> context;
+        SessionContext* context = nullptr;  // in sessionContexts
     };
 
     std::optional<int> bind(const std::string& host, int port);
@@ -121,6 +122,8 @@ public:
     // leave the registry when they are destroyed.
     ConnectionLimiter limiter;
     SessionRegistry sessions;
+    // What the sessions of each listener share; a deque, so that each stays where it is made.
+    std::deque<SessionContext> sessionContexts;
     std::atomic<bool> stopping = false;
     std::vector<std::unique_ptr<asio::io_context>> contexts = oneContextPerCore();
     // Declared after the io_contexts, so destroyed before them: the jobs still queued hold
@@ -156,7 +159,7 @@ std::optional<int> HttpServer::State::bind(const std::string& host, int port) {
 }
 
 void HttpServer::State::setHandler(Listener& listener, RequestHandler& handler) {
-    listener.context.emplace(SessionContext{limits, handler, sessions, workers, stopping});
+    listener.context = &sessionContexts.emplace_back(SessionContext{limits, handler, sessions, workers, stopping});
 }
 
 void HttpServer::State::accept(Listener& listener) {
