@@ -12,7 +12,8 @@ namespace k3 {
 inline constexpr size_t kShortestAdminToken = 32;
 
 // The file's text without surrounding blanks and line breaks; nullopt with a message when the
-// file cannot be read, holds nothing else or a token shorter than kShortestAdminToken.
+// file cannot be read, holds nothing else or a token shorter than kShortestAdminToken. Warns when
+// other users may read the file.
 std::optional<std::string> readAdminToken(const std::string& path, std::string& error);
 
 // Whether presented is the token; the time taken depends only on the token's length.

@@ -3,6 +3,7 @@
 #include "server/app/draw_commands.h"
 
 #include "draws/history_file.h"
+#include "server/app/database_location.h"
 #include "server/feed/draw_intake.h"
 #include "server/feed/draw_schedule.h"
 #include "server/store/open_store.h"
@@ -22,6 +23,7 @@ constexpr int kRefused = 1;
 // What the two commands read from their command lines.
 struct CommandLine {
     std::string db = "k3drawd.sqlite3";
+    std::string dbPasswordFile;
     bool correct = false;
     std::string file;                   // import
     std::string period, numbers, time;  // add
@@ -40,7 +42,8 @@ struct Desk {
 };
 
 std::unique_ptr<Desk> openDesk(const CommandLine& line, Clock& clock, std::string& error) {
-    std::unique_ptr<DrawStore> store = openDrawStore(line.db, error);
+    const std::optional<std::string> location = databaseLocation(line.db, line.dbPasswordFile, error);
+    std::unique_ptr<DrawStore> store = location ? openDrawStore(*location, error) : nullptr;
     return store ? std::make_unique<Desk>(std::move(store), clock) : nullptr;
 }
 
@@ -149,6 +152,9 @@ int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std:
     app.add_option("--db", line.db, "SQLite file or postgresql:// URL (default k3drawd.sqlite3)")
         ->type_name("PATH|URL")
         ->check(kNotEmpty);
+    app.add_option("--db-password-file", line.dbPasswordFile, kDbPasswordFileHelp)
+        ->type_name("PATH")
+        ->check(kNotEmpty);
     app.add_flag("--correct", line.correct,
                  "a period stored with other numbers takes the new ones; the change is recorded");
     if (isImport) {
@@ -172,10 +178,11 @@ int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std:
 
 std::string drawCommandsUsage() {
     return "Operator commands (the service may be running on the same database):\n"
-           "  k3drawd import [--db PATH|URL] [--correct] FILE\n"
+           "  k3drawd import [--db PATH|URL [--db-password-file PATH]] [--correct] FILE\n"
            "      stores the draws of FILE (- for standard input), one a line\n"
            "      extra|+|period|+|drawTime|+|numbers|+|seed, all or none\n"
-           "  k3drawd add [--db PATH|URL] PERIOD N,N,N [--time \"YYYY-MM-DD HH:MM:SS\"] [--correct]\n"
+           "  k3drawd add [--db PATH|URL [--db-password-file PATH]] PERIOD N,N,N\n"
+           "      [--time \"YYYY-MM-DD HH:MM:SS\"] [--correct]\n"
            "      stores one draw\n"
            "  --correct lets a period already stored with other numbers take the new ones; the\n"
            "  change is recorded. Empty times take the timetable's, empty seeds one derived from\n"

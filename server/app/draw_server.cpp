@@ -5,13 +5,14 @@
 #include "server/metrics/service_metrics.h"
 #include "server/protocol/draw_functions.h"
 #include "server/protocol/protocol_endpoint.h"
+#include "server/store/draw_store.h"
 #include "server/web/page_routes.h"
 
 namespace k3 {
 
-DrawServer::DrawServer(DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random, Clock& clock,
-                       const TransportLimits& limits)
-    : m_feed(feed), m_keys(keys), m_random(random), m_clock(clock), m_http(limits) {}
+DrawServer::DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random,
+                       Clock& clock, const TransportLimits& limits)
+    : m_store(store), m_feed(feed), m_keys(keys), m_random(random), m_clock(clock), m_http(limits) {}
 
 std::optional<int> DrawServer::bind(const std::string& host, int port) { return m_http.bind(host, port); }
 
@@ -24,7 +25,7 @@ void DrawServer::serve(const InitSettings& init, OfferedFile offer, PageFeed& pa
     ProtocolEndpoint endpoint(m_keys, m_random, m_clock, makeDrawFunctions(m_feed, buildInitData(init)));
     PageRoutes pageRoutes(page);
     ServiceRoutes routes(m_feed, endpoint, pageRoutes, std::move(offer));
-    m_http.run(routes);
+    m_http.run(routes, [this] { m_store.abandon(); });
 }
 
 void DrawServer::stop() { m_http.stop(); }

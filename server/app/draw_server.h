@@ -17,12 +17,13 @@ namespace k3 {
 class CallKeyRegistry;
 class Clock;
 class DrawFeed;
+class DrawStore;
 class PageFeed;
 class RandomSource;
 
 class DrawServer {
 public:
-    DrawServer(DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random, Clock& clock,
+    DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random, Clock& clock,
                const TransportLimits& limits);
     DrawServer(const DrawServer&) = delete;
     DrawServer& operator=(const DrawServer&) = delete;
@@ -33,12 +34,14 @@ public:
     // after bind(), before serve(). The port bound, or nullopt when the address cannot be used.
     std::optional<int> bindAdmin(const std::string& host, int port, AdminEndpoint* admin);
     // Serves the bound address until stop(); init holds the public address and the offer, page
-    // the snapshot and events of the page for browsers.
+    // the snapshot and events of the page for browsers. When serving ends the store is
+    // abandoned: what still waits on it gives up.
     void serve(const InitSettings& init, OfferedFile offer, PageFeed& page);
     // From any thread, also before serve(): requests under way are answered, then serve() returns.
     void stop();
 
 private:
+    DrawStore& m_store;
     DrawFeed& m_feed;
     CallKeyRegistry& m_keys;
     RandomSource& m_random;

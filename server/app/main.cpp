@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "server/admin/admin_endpoint.h"
 #include "server/admin/admin_token.h"
+#include "server/app/database_location.h"
 #include "server/app/draw_commands.h"
 #include "server/app/draw_server.h"
 #include "server/app/server_options.h"
@@ -125,8 +126,13 @@ std::optional<std::string> openService(const k3::ServerOptions& options, Service
         !(service.adminToken = k3::readAdminToken(options.adminTokenFile, error))) {
         return error;
     }
-    if (!(service.store = k3::openDrawStore(options.databasePath, error)) ||
-        !(service.watch = k3::openDrawWatch(options.databasePath, error))) {
+    const std::optional<std::string> database =
+        k3::databaseLocation(options.databasePath, options.databasePasswordFile, error);
+    if (!database) {
+        return error;
+    }
+    if (!(service.store = k3::openDrawStore(*database, error, k3::originName(options.source))) ||
+        !(service.watch = k3::openDrawWatch(*database, error))) {
         return error;
     }
     return std::nullopt;
@@ -158,7 +164,7 @@ int serve(const k3::ServerOptions& options) {
     k3::CallKeyRegistry keys;
     k3::TransportLimits limits = options.limits;
     limits.maxConnections = k3::connectionsWithin(k3::raiseOpenFilesLimit(), limits.maxConnections);
-    k3::DrawServer server(feed, keys, random, clock, limits);
+    k3::DrawServer server(*service.store, feed, keys, random, clock, limits);
     k3::DrawIntake intake(*service.store, schedule, clock, &feed.health());
     const std::optional<int> port = server.bind(options.host, options.port);
     if (!port) {

@@ -3,6 +3,7 @@
 
 #include "platform/text.h"
 #include "server/http/client_address.h"
+#include "server/app/database_location.h"
 #include "server/app/draw_commands.h"
 
 #include <chrono>
@@ -121,6 +122,8 @@ void addServiceOptions(CLI::App& app, ServerOptions& options) {
                   "SQLite file, or a postgresql:// URL for a PostgreSQL database (default " +
                       defaults.databasePath + ")",
                   [&](const std::string& v) { return readText(v, options.databasePath); });
+    addReadOption(app, "--db-password-file", "PATH", kDbPasswordFileHelp,
+                  [&](const std::string& v) { return readText(v, options.databasePasswordFile); });
     app.add_option_function<std::string>(
            "--source",
            [&options](const std::string& v) {

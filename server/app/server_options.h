@@ -23,6 +23,7 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = kFallbackInitPort;  // 0: any free port
     std::string databasePath = "k3drawd.sqlite3";
+    std::string databasePasswordFile;  // empty: the URL's own password, if any
     int64_t intervalSeconds = 0;  // 0: the daily timetable
     DrawOrigin source = DrawOrigin::Random;
     std::string adminTokenFile;  // empty: no admin endpoints

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -101,7 +102,7 @@ public:
         explicit Listener(asio::io_context& io) : acceptor(io), retry(io) {}
         tcp::acceptor acceptor;
         asio::steady_timer retry;
-        std::optional<SessionContext> context;
+        SessionContext* context = nullptr;  // in sessionContexts
     };
 
     std::optional<int> bind(const std::string& host, int port);
@@ -121,9 +122,13 @@ public:
     // leave the registry when they are destroyed.
     ConnectionLimiter limiter;
     SessionRegistry sessions;
-    asio::thread_pool workers{kStoreWorkers};
+    // What the sessions of each listener share; a deque, so that each stays where it is made.
+    std::deque<SessionContext> sessionContexts;
     std::atomic<bool> stopping = false;
     std::vector<std::unique_ptr<asio::io_context>> contexts = oneContextPerCore();
+    // Declared after the io_contexts, so destroyed before them: the jobs still queued hold
+    // sessions whose sockets and timers belong to those contexts.
+    asio::thread_pool workers{kStoreWorkers};
     // Keeps the io_contexts running while they wait for their first connections.
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning = guardsOf(contexts);
     size_t nextContext = 0;
@@ -154,7 +159,7 @@ std::optional<int> HttpServer::State::bind(const std::string& host, int port) {
 }
 
 void HttpServer::State::setHandler(Listener& listener, RequestHandler& handler) {
-    listener.context.emplace(SessionContext{limits, handler, sessions, workers, stopping});
+    listener.context = &sessionContexts.emplace_back(SessionContext{limits, handler, sessions, workers, stopping});
 }
 
 void HttpServer::State::accept(Listener& listener) {
@@ -287,7 +292,7 @@ std::optional<int> HttpServer::bindOther(const std::string& host, int port, Requ
     return bound;
 }
 
-void HttpServer::run(RequestHandler& handler) {
+void HttpServer::run(RequestHandler& handler, const std::function<void()>& abandonWork) {
     if (m_state->listeners.empty()) {
         throw std::logic_error("HttpServer::run: no address is bound");
     }
@@ -303,8 +308,12 @@ void HttpServer::run(RequestHandler& handler) {
     for (std::thread& helper : helpers) {
         helper.join();
     }
-    // A request still with a worker after the drain may not outlive the handler it calls.
+    // A request still with a worker after the drain may not outlive the handler it calls: the
+    // queued ones are dropped unrun, the running ones told to give up and waited for.
     m_state->workers.stop();
+    if (abandonWork) {
+        abandonWork();
+    }
     m_state->workers.join();
 }
 

@@ -4,6 +4,7 @@
 
 #include "server/http/transport_limits.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,8 +28,10 @@ public:
     // limits.
     std::optional<int> bindOther(const std::string& host, int port, RequestHandler& handler);
     // Serves the bound addresses until stop(); handler answers every request to the first one,
-    // from several threads at once.
-    void run(RequestHandler& handler);
+    // from several threads at once. Once the connections are gone, abandonWork is called before
+    // run() waits for the requests still with its workers: it makes work that could wait without
+    // end (on a stalled database) give up, so that a stop ends.
+    void run(RequestHandler& handler, const std::function<void()>& abandonWork);
     // From any thread, also before run(): no new connections, the idle ones closed, the
     // requests under way answered (for at most a short while), then run() returns.
     void stop();

@@ -44,6 +44,16 @@ inline constexpr std::string_view kInsertCorrection =
     "INSERT INTO corrections (period, old_numbers, new_numbers, corrected_at, way, address) "
     "VALUES ($1, $2, $3, $4, $5, $6)";
 
+// Settings of the database itself, a name and a value each: "source", the source of draws
+// ("random" or "feed") of the first service that opened it.
+inline constexpr std::string_view kSettingsTable =
+    "CREATE TABLE IF NOT EXISTS k3_settings (name text PRIMARY KEY, value text NOT NULL)";
+// A setting recorded unless one of that name is: the first writer wins, also when two write at once.
+inline constexpr std::string_view kRecordSetting =
+    "INSERT INTO k3_settings (name, value) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING";
+inline constexpr std::string_view kSettingOf = "SELECT value FROM k3_settings WHERE name = $1";
+inline constexpr std::string_view kSourceSetting = "source";
+
 // A row of kSelectDraws; Row gives text(column) and integer(column).
 template <typename Row>
 StoredDraw drawOf(const Row& row) {

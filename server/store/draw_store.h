@@ -124,6 +124,9 @@ public:
     virtual DrawsRead from(std::string_view period, int count) const = 0;
     // The corrections of the period, oldest first.
     virtual CorrectionsRead corrections(std::string_view period) const = 0;
+    // From any thread, as the service ends: the statement under way gives up at once, even on a
+    // database that stopped answering, and the store may refuse every later one.
+    virtual void abandon() = 0;
 
 protected:
     DrawStore() = default;

@@ -13,9 +13,10 @@ bool isPostgresUrl(std::string_view location) {
     return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }
 
-std::unique_ptr<DrawStore> openDrawStore(const std::string& location, std::string& error) {
-    return isPostgresUrl(location) ? openPostgresDrawStore(location, error)
-                                   : openSqliteDrawStore(location, error);
+std::unique_ptr<DrawStore> openDrawStore(const std::string& location, std::string& error,
+                                         std::string_view source) {
+    return isPostgresUrl(location) ? openPostgresDrawStore(location, error, source)
+                                   : openSqliteDrawStore(location, error, source);
 }
 
 std::unique_ptr<DrawWatch> openDrawWatch(const std::string& location, std::string& error) {

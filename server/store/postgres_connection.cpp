@@ -3,6 +3,7 @@
 #include "server/store/postgres_connection.h"
 
 #include <libpq-fe.h>
+#include <sys/socket.h>
 
 #include <poll.h>
 
@@ -56,12 +57,6 @@ pg_conn* connectWatching(const char* const* keywords, const char* const* values,
         }
     }
     return connection;
-}
-
-// The end of the part of a query text value that starts at from.
-size_t valueEnd(std::string_view url, size_t from) {
-    const size_t end = url.find('&', from);
-    return end == std::string_view::npos ? url.size() : end;
 }
 
 }  // namespace
@@ -118,6 +113,9 @@ std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::strin
     PQsetNoticeProcessor(connection->m_connection, ignoreNotice, nullptr);
     return connection;
 }
+
+PostgresConnection::PostgresConnection(pg_conn* connection)
+    : m_connection(connection), m_socket(PQsocket(connection)) {}
 
 PostgresConnection::~PostgresConnection() { PQfinish(m_connection); }
 
@@ -181,9 +179,29 @@ pg_result* PostgresConnection::awaitResult() {
 bool PostgresConnection::isLost() const { return m_givenUp || PQstatus(m_connection) != CONNECTION_OK; }
 
 bool PostgresConnection::reconnect() {
+    {
+        const std::lock_guard lock(m_socketMutex);
+        if (m_abandoned) {
+            return false;
+        }
+        m_socket = -1;  // PQreset closes it
+    }
     PQreset(m_connection);
     m_givenUp = false;
-    return !isLost();
+    const std::lock_guard lock(m_socketMutex);
+    m_socket = PQsocket(m_connection);
+    if (m_abandoned && m_socket >= 0) {
+        shutdown(m_socket, SHUT_RDWR);
+    }
+    return !m_abandoned && !isLost();
+}
+
+void PostgresConnection::abandon() {
+    const std::lock_guard lock(m_socketMutex);
+    m_abandoned = true;
+    if (m_socket >= 0) {
+        shutdown(m_socket, SHUT_RDWR);
+    }
 }
 
 std::string PostgresConnection::lastError() const {
@@ -209,27 +227,6 @@ bool PostgresConnection::takeNotifications() {
         PQfreemem(notification);
     }
     return told;
-}
-
-std::string withoutPassword(std::string_view url) {
-    std::string result(url);
-    const size_t authority = result.find("://");
-    if (authority != std::string::npos) {
-        const size_t authorityEnd = result.find_first_of("/?", authority + 3);
-        const size_t at = result.rfind('@', authorityEnd);
-        const size_t colon = result.find(':', authority + 3);
-        if (at != std::string::npos && at > authority && colon < at) {
-            result.erase(colon, at - colon);
-        }
-    }
-    for (size_t key = result.find("password="); key != std::string::npos;
-         key = result.find("password=", key + 1)) {
-        if (key > 0 && (result[key - 1] == '?' || result[key - 1] == '&')) {
-            const size_t value = key + std::string_view("password=").size();
-            result.replace(value, valueEnd(result, value) - value, "***");
-        }
-    }
-    return result;
 }
 
 }  // namespace k3

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,9 +64,13 @@ public:
     // failed, or a statement's answer did not come in time. A statement on a lost connection is
     // refused.
     bool isLost() const;
-    // Connects again; false when the server still cannot be reached. A transaction under way
-    // is gone with the old connection.
+    // Connects again; false when the server still cannot be reached or the connection was
+    // abandoned. A transaction under way is gone with the old connection.
     bool reconnect();
+    // From any thread: the connection is shut down under the statement waiting on it, which then
+    // fails at once even when the server stopped answering (a frozen or cut-off server), and it
+    // is never made again.
+    void abandon();
     // libpq's message on the last failure.
     std::string lastError() const;
 
@@ -76,7 +81,7 @@ public:
     bool takeNotifications();
 
 private:
-    explicit PostgresConnection(pg_conn* connection) : m_connection(connection) {}
+    explicit PostgresConnection(pg_conn* connection);
 
     // The result of the statement just sent, waiting for it until the deadline; nullptr when the
     // connection broke or the deadline passed (the connection is then given up).
@@ -84,9 +89,10 @@ private:
 
     pg_conn* m_connection;
     bool m_givenUp = false;  // a statement outlived its deadline
+    // The socket as another thread may see it: libpq's own state is the using thread's alone.
+    std::mutex m_socketMutex;
+    int m_socket = -1;
+    bool m_abandoned = false;
 };
-
-// The URL for messages and logs: a password in it (user:password@ or password=) left out.
-std::string withoutPassword(std::string_view url);
 
 }  // namespace k3

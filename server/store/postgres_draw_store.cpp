@@ -10,8 +10,10 @@
 
 #include "server/store/draw_schema.h"
 #include "server/store/serial_draw_store.h"
+#include "server/store/connection_password.h"
 #include "server/store/postgres_connection.h"
 #include "server/store/postgres_names.h"
+#include "server/store/store_source.h"
 
 #include <algorithm>
 #include <chrono>
@@ -76,9 +78,11 @@ bool createSchema(PostgresConnection& connection, std::string& problem) {
         return false;
     }
     const bool created = stored && connection.execute(kSchema) &&
+                         connection.execute(std::string(draw_schema::kSettingsTable)) &&
                          // Tables of an earlier version gain the address of corrections.
-                         connection.execute("ALTER TABLE corrections ADD COLUMN IF NOT EXISTS address text NOT NULL "
-                                            "DEFAULT ''") &&
+                         connection.execute(
+                             "ALTER TABLE corrections ADD COLUMN IF NOT EXISTS address text NOT NULL "
+                             "DEFAULT ''") &&
                          connection.run(
                              "INSERT INTO k3_schema (version) VALUES ($1) "
                              "ON CONFLICT (single) DO UPDATE SET version = EXCLUDED.version",
@@ -91,17 +95,26 @@ bool createSchema(PostgresConnection& connection, std::string& problem) {
     return connection.execute("COMMIT");
 }
 
+// The source the database is recorded for, ours when it had none; nullopt when it cannot be read.
+std::optional<std::string> recordSource(PostgresConnection& connection, std::string_view source) {
+    const std::string name(draw_schema::kSourceSetting);
+    const std::optional<PostgresRows> recorded =
+        connection.run(draw_schema::kRecordSetting, {name, std::string(source)})
+            ? connection.run(draw_schema::kSettingOf, {name})
+            : std::nullopt;
+    if (!recorded || recorded->count() != 1) {
+        return std::nullopt;
+    }
+    return recorded->text(0, 0);
+}
+
 class PostgresDrawStore final : public SerialDrawStore {
 public:
     PostgresDrawStore(std::unique_ptr<PostgresConnection> connection, std::string url)
         : m_connection(std::move(connection)), m_url(std::move(url)), m_reconnector([this] { reconnectWhenLost(); }) {}
 
     ~PostgresDrawStore() override {
-        {
-            std::scoped_lock lock(m_lostMutex);
-            m_stopping = true;
-        }
-        m_lostChanged.notify_all();
+        stopReconnecting();
         m_reconnector.join();
     }
 
@@ -130,6 +143,14 @@ public:
     CorrectionsRead corrections(std::string_view period) const override {
         return readRows<CorrectionRecord>(std::string(draw_schema::kSelectCorrections) + "id", {std::string(period)},
                                           [](const Row& row) { return draw_schema::correctionOf(row); });
+    }
+
+    // Called without the connection's lock, which the statement under way holds: no new
+    // connection is made or put in place any more, and the one in place is cut.
+    void abandon() override {
+        stopReconnecting();
+        const std::scoped_lock swap(m_swapMutex);
+        m_connection->abandon();
     }
 
 private:
@@ -169,6 +190,19 @@ private:
         return m_connection->lastError();
     }
 
+    void stopReconnecting() {
+        {
+            std::scoped_lock lock(m_lostMutex);
+            m_stopping = true;
+        }
+        m_lostChanged.notify_all();
+    }
+
+    bool stopping() const {
+        std::scoped_lock lock(m_lostMutex);
+        return m_stopping;
+    }
+
     // The reconnecting thread: a new connection is made outside the connection's lock and put in
     // place under it.
     void reconnectWhenLost() {
@@ -181,13 +215,12 @@ private:
             }
             lock.unlock();
             std::string problem;
-            std::unique_ptr<PostgresConnection> fresh = PostgresConnection::connect(m_url, problem, [this] {
-                std::scoped_lock stopping(m_lostMutex);
-                return m_stopping;
-            });
+            std::unique_ptr<PostgresConnection> fresh =
+                PostgresConnection::connect(m_url, problem, [this] { return stopping(); });
             if (fresh) {
                 const auto connection = useConnection();
-                m_connection = std::move(fresh);
+                const std::scoped_lock swap(m_swapMutex);
+                if (!stopping()) m_connection = std::move(fresh);
             }
             lock.lock();
             if (fresh == nullptr) {
@@ -255,7 +288,9 @@ private:
                                   std::to_string(correction.at), correction.way, correction.address});
     }
 
-    std::unique_ptr<PostgresConnection> m_connection;  // replaced under the connection's lock
+    // Replaced under the connection's lock and m_swapMutex; abandon() takes only the latter.
+    std::unique_ptr<PostgresConnection> m_connection;
+    std::mutex m_swapMutex;
     const std::string m_url;
     mutable std::string m_problem;  // a refusal's reason kept past its rollback
     mutable std::mutex m_lostMutex;
@@ -267,7 +302,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DrawStore> openPostgresDrawStore(const std::string& url, std::string& error) {
+std::unique_ptr<DrawStore> openPostgresDrawStore(const std::string& url, std::string& error,
+                                                 std::string_view source) {
     const std::string shown = withoutPassword(url);
     std::string problem;
     std::unique_ptr<PostgresConnection> connection = PostgresConnection::connect(url, problem);
@@ -279,6 +315,17 @@ std::unique_ptr<DrawStore> openPostgresDrawStore(const std::string& url, std::st
         error = "cannot write the database " + shown + ": " +
                 (problem.empty() ? connection->lastError() : problem);
         return nullptr;
+    }
+    if (!source.empty()) {
+        const std::optional<std::string> recorded = recordSource(*connection, source);
+        if (!recorded) {
+            error = "cannot write the database " + shown + ": " + connection->lastError();
+            return nullptr;
+        }
+        if (std::optional<std::string> refusal = sourceRefusal(shown, *recorded, source)) {
+            error = std::move(*refusal);
+            return nullptr;
+        }
     }
     return std::make_unique<PostgresDrawStore>(std::move(connection), url);
 }

@@ -6,12 +6,15 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace k3 {
 
 // Connects to the URL and creates the tables when missing; nullptr and a message (the URL
 // without its password) when it cannot connect or write, or the tables have a later schema
-// version.
-std::unique_ptr<DrawStore> openPostgresDrawStore(const std::string& url, std::string& error);
+// version, or the database is recorded for another source than a non-empty source
+// (openDrawStore).
+std::unique_ptr<DrawStore> openPostgresDrawStore(const std::string& url, std::string& error,
+                                                 std::string_view source);
 
 }  // namespace k3

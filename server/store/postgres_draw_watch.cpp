@@ -3,6 +3,7 @@
 // socket lets another thread end a wait.
 #include "server/store/postgres_draw_watch.h"
 
+#include "server/store/connection_password.h"
 #include "server/store/postgres_connection.h"
 #include "server/store/postgres_names.h"
 

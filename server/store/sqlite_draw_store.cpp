@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "server/store/draw_schema.h"
 #include "server/store/serial_draw_store.h"
+#include "server/store/store_source.h"
 
 #include <sqlite3.h>
 
@@ -121,9 +122,23 @@ bool createSchema(sqlite3* db, std::string& problem) {
         return false;
     }
     const std::string setVersion = "PRAGMA user_version = " + std::to_string(kDrawSchemaVersion);
-    const bool created = version >= 0 && execute(db, kSchema) && addCorrectionAddress(db) &&
-                         execute(db, setVersion.c_str());
+    const bool created = version >= 0 && execute(db, kSchema) &&
+                         execute(db, std::string(draw_schema::kSettingsTable).c_str()) &&
+                         addCorrectionAddress(db) && execute(db, setVersion.c_str());
     return execute(db, created ? "COMMIT" : "ROLLBACK") && created;
+}
+
+// The source the file is recorded for, ours when it had none; nullopt when it cannot be read.
+std::optional<std::string> recordSource(sqlite3* db, std::string_view source) {
+    Statement record(db, draw_schema::kRecordSetting);
+    record.bindText(1, draw_schema::kSourceSetting);
+    record.bindText(2, source);
+    Statement recorded(db, draw_schema::kSettingOf);
+    recorded.bindText(1, draw_schema::kSourceSetting);
+    if (record.step() != SQLITE_DONE || recorded.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return recorded.text(0);
 }
 
 class SqliteDrawStore final : public SerialDrawStore {
@@ -181,12 +196,28 @@ public:
                                           [](const Statement& row) { return draw_schema::correctionOf(row); });
     }
 
+    void abandon() override { sqlite3_interrupt(m_db); }
+
 private:
     bool begin() override { return execute(m_db, "BEGIN IMMEDIATE"); }
 
     std::string lastProblem() const override { return sqlite3_errmsg(m_db); }
 
-    bool finish(bool commit) override { return execute(m_db, commit ? "COMMIT" : "ROLLBACK"); }
+    bool finish(bool commit) override {
+        if (!commit) {
+            return execute(m_db, "ROLLBACK");
+        }
+        if (execute(m_db, "COMMIT")) {
+            return true;
+        }
+        // A COMMIT refused as busy (or by a deferred constraint) leaves the transaction open,
+        // holding the write lock and refusing every later BEGIN; it is ended here. Errors that
+        // SQLite rolled back itself leave nothing to end.
+        if (sqlite3_get_autocommit(m_db) == 0) {
+            execute(m_db, "ROLLBACK");
+        }
+        return false;
+    }
 
     NumbersLookup numbersOf(std::string_view period) override {
         Statement select(m_db, draw_schema::kNumbersOf);
@@ -229,7 +260,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DrawStore> openSqliteDrawStore(const std::string& path, std::string& error) {
+std::unique_ptr<DrawStore> openSqliteDrawStore(const std::string& path, std::string& error,
+                                               std::string_view source) {
     sqlite3* db = nullptr;
     const int opened =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -240,11 +272,25 @@ std::unique_ptr<DrawStore> openSqliteDrawStore(const std::string& path, std::str
     }
     sqlite3_busy_timeout(db, 5000);
     std::string problem;
-    const bool writable =
-        sqlite3_db_readonly(db, "main") == 0 && journalMode(db) == "wal" && createSchema(db, problem);
+    // FULL syncs the log at each commit: in WAL mode NORMAL may lose the last commits to a power
+    // failure, and a draw the service served or an operator was told is stored must survive one.
+    // Writes are a few rows every few minutes, so the sync costs nothing a player notices.
+    const bool writable = sqlite3_db_readonly(db, "main") == 0 && journalMode(db) == "wal" &&
+                          execute(db, "PRAGMA synchronous = FULL") && createSchema(db, problem);
     if (!writable) {
         error = "cannot write the database " + path + ": " + (problem.empty() ? sqlite3_errmsg(db) : problem);
         return nullptr;
+    }
+    if (!source.empty()) {
+        const std::optional<std::string> recorded = recordSource(db, source);
+        if (!recorded) {
+            error = "cannot write the database " + path + ": " + sqlite3_errmsg(db);
+            return nullptr;
+        }
+        if (std::optional<std::string> refusal = sourceRefusal(path, *recorded, source)) {
+            error = std::move(*refusal);
+            return nullptr;
+        }
     }
     return store;
 }

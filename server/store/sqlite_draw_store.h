@@ -6,11 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace k3 {
 
 // Opens or creates the file; nullptr and a message when it cannot be opened for writing or
-// holds tables of a later schema version.
-std::unique_ptr<DrawStore> openSqliteDrawStore(const std::string& path, std::string& error);
+// holds tables of a later schema version, or is recorded for another source than a non-empty
+// source (openDrawStore).
+std::unique_ptr<DrawStore> openSqliteDrawStore(const std::string& path, std::string& error,
+                                               std::string_view source);
 
 }  // namespace k3

@@ -44,14 +44,24 @@ stack_tls() {
     chmod 644 "$dir"/*.pem
 }
 
-# stack_database DRAW_FILE: the cluster, the database and its role made by setup.sh, and the
-# draws of the file imported; sets db to the replicas' URL of the database.
+# stack_database DRAW_FILE: the cluster, the database and its role made by setup.sh (the
+# password, with characters that need quoting, on its standard input), and the draws of the file
+# imported; sets db to the replicas' URL of the database, without the password, and
+# password_file to the file the replicas read it from (as the unit's credential). The role must
+# give its password (pg_cluster.sh's k3_password_users), so a password lost on the way fails.
 stack_database() {
     bash "$stack_root/tests/support/pg_cluster.sh" start "$work/pg" >/dev/null ||
         { echo "FAIL: the PostgreSQL cluster did not start"; exit 1; }
-    PGHOST="$work/pg" PGUSER=k3 PGDATABASE=postgres bash "$stack_root/deploy/postgres/setup.sh" secret >/dev/null
-    db="postgresql://k3drawd:secret@/k3draws?host=$work/pg"
-    "$drawd" import --db "$db" "$1" >/dev/null
+    password_file="$work/db-password"
+    printf '%s\n' "s3'c\\ret /?#@&x" >"$password_file"
+    chmod 600 "$password_file"
+    PGHOST="$work/pg" PGUSER=k3 PGDATABASE=postgres bash "$stack_root/deploy/postgres/setup.sh" \
+        <"$password_file" >/dev/null || { echo "FAIL: setup.sh failed"; exit 1; }
+    PGHOST="$work/pg" PGUSER=k3 PGDATABASE=postgres runuser -u postgres -- psql -q -v ON_ERROR_STOP=1 \
+        -c "GRANT k3_password_users TO k3drawd" || { echo "FAIL: cannot make k3drawd give its password"; exit 1; }
+    db="postgresql://k3drawd@/k3draws?host=$work/pg"
+    "$drawd" import --db "$db" --db-password-file "$password_file" "$1" >/dev/null ||
+        { echo "FAIL: the draws could not be imported with the password of setup.sh"; exit 1; }
 }
 
 # stack_start_replica NAME PORT [OPTION...]: a fed replica on the database that trusts nginx and
@@ -60,7 +70,7 @@ stack_database() {
 stack_start_replica() {
     local name=$1 port=$2
     shift 2
-    "$drawd" --source feed --db "$db" --listen "127.0.0.1:$port" --trusted-proxy 127.0.0.1 \
+    "$drawd" --source feed --db "$db" --db-password-file "$password_file" --listen "127.0.0.1:$port" --trusted-proxy 127.0.0.1 \
         --public-url "${public_url:-$entry}" --quiet "$@" >"$work/$name.out" 2>&1 &
     pids+=("$!")
 }

@@ -63,6 +63,48 @@ grep -q "^ExecStart=$prefix/bin/k3drawd " "$prefix/lib/systemd/system/k3drawd.se
     pass "the unit starts the installed k3drawd" || fail "the unit's ExecStart is not $prefix/bin/k3drawd"
 expect_status 0 "systemd-analyze verify" \
     env MANPATH="$prefix/share/man" systemd-analyze verify "$prefix/lib/systemd/system/k3drawd.service"
+
+echo "== the units: hardened, secrets only as credentials =="
+# expect_hardened NAME UNIT: systemd-analyze security rates the unit OK or better.
+expect_hardened() {
+    local rating
+    rating=$(systemd-analyze security --offline=true "$2" 2>&1 | sed -n 's/.*Overall exposure level for .*: \([0-9.]*\) \([A-Z]*\).*/\1 \2/p')
+    case "$rating" in
+        *" OK" | *" SAFE") pass "$1 rated $rating by systemd-analyze security" ;;
+        *) fail "$1 rated '${rating:-nothing}' by systemd-analyze security, not OK or better" ;;
+    esac
+}
+# The replicas' unit with its admin drop-in, on the installed k3drawd, in a folder of units.
+units=$scratch/units
+mkdir -p "$units/k3drawd@19201.service.d"
+sed "s|/usr/bin/k3drawd|$prefix/bin/k3drawd|" "$source_dir/deploy/systemd/k3drawd@.service" >"$units/k3drawd@.service"
+cp "$source_dir/deploy/systemd/k3drawd-admin.conf" "$units/k3drawd@19201.service.d/admin.conf"
+ln -s k3drawd@.service "$units/k3drawd@19201.service"
+expect_status 0 "systemd-analyze verify of the replica unit with the admin drop-in" \
+    env MANPATH="$prefix/share/man" SYSTEMD_UNIT_PATH="$units:" systemd-analyze verify "$units/k3drawd@19201.service"
+expect_hardened "the packaged unit" "$prefix/lib/systemd/system/k3drawd.service"
+expect_hardened "the replica unit" "$units/k3drawd@19201.service"
+for unit in "$prefix/lib/systemd/system/k3drawd.service" "$units/k3drawd@.service"; do
+    for setting in 'CapabilityBoundingSet=$' 'RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6$' \
+        'SystemCallFilter=@system-service$' 'UMask=0077$' 'ProtectProc=invisible$'; do
+        grep -q "^$setting" "$unit" && pass "$(basename "$unit") has ${setting%\$}" ||
+            fail "$(basename "$unit") lacks ${setting%\$}"
+    done
+done
+grep -q '^LoadCredential=db-password:/etc/k3drawd/db-password$' "$units/k3drawd@.service" &&
+    grep -q -- '--db-password-file %d/db-password' "$units/k3drawd@.service" &&
+    pass "the replica reads the database password as a credential" ||
+    fail "the replica unit does not hand k3drawd the credential db-password"
+grep -q '^LoadCredential=admin-token:/etc/k3drawd/admin-token$' "$source_dir/deploy/systemd/k3drawd-admin.conf" &&
+    grep -q -- '--admin-token-file %d/admin-token' "$source_dir/deploy/systemd/k3drawd-admin.conf" &&
+    pass "the admin drop-in reads the token as a credential" ||
+    fail "the admin drop-in does not hand k3drawd the credential admin-token"
+# What the units and the settings they read put on the command line holds no password.
+grep -hE '^(K3DRAWD_[A-Z_]*|ExecStart)=' "$source_dir/deploy/systemd/"* "$prefix/etc/default/k3drawd" \
+    "$prefix/lib/systemd/system/k3drawd.service" | grep -E '//[^/@]*:[^/@]*@|password=|token=' &&
+    fail "a password stands in a unit's command line or its settings" ||
+    pass "no password in the units' command lines or their settings"
+
 for page in k3drawd k3replay k3client; do
     expect_status 0 "man $page" env MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1"
     [ -s "$scratch/err" ] && fail "man $page warns: $(head -c 300 "$scratch/err")"

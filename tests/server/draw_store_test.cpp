@@ -4,7 +4,9 @@
 // database.
 #include "server/store/open_store.h"
 
+#include "server/store/connection_password.h"
 #include "server/store/postgres_connection.h"
+#include "tests/server/refusing_sync_vfs.h"
 #include "tests/support/postgres_database.h"
 #include "tests/support/temp_dir.h"
 
@@ -240,6 +242,26 @@ TEST_P(DrawStoreTest, TablesOfALaterSchemaVersionAreRefused) {
     EXPECT_EQ(storedSchemaVersion(), std::to_string(kDrawSchemaVersion + 1));
 }
 
+// The first service to open a database records its source; the operator's commands record none
+// and use either.
+TEST_P(DrawStoreTest, ADatabaseKeepsTheSourceOfTheFirstServiceAndRefusesTheOther) {
+    const struct {
+        std::string source;  // "": the operator's commands
+        bool opens;
+    } opens[] = {{"", true}, {"feed", true}, {"feed", true}, {"random", false}, {"", true}, {"feed", true}};
+    for (const auto& step : opens) {
+        std::string error;
+        const std::unique_ptr<DrawStore> store = openDrawStore(location(), error, step.source);
+        EXPECT_EQ(store != nullptr, step.opens) << step.source << ": " << error;
+        if (!step.opens) {
+            EXPECT_NE(
+                error.find("holds the draws of --source feed; this service was started with --source random"),
+                std::string::npos)
+                << error;
+        }
+    }
+}
+
 // The service reads on several threads while its ticker or an operator writes.
 TEST_P(DrawStoreTest, ReadersOnManyThreadsSeeEveryWriteWhole) {
     auto store = open();
@@ -317,6 +339,26 @@ TEST(SqliteDrawStoreTest, AFileOfAnEarlierServiceKeepsItsDrawsAndGetsTheVersion)
     ASSERT_TRUE(store->put({draw("20261210001", "1,1,3", 1)}, {true, "http", 950, "198.51.100.4"}).stored());
     EXPECT_EQ(store->corrections("20261210001").value.back(),
               (CorrectionRecord{"20261210001", "1,1,1", "1,1,3", 950, "http", "198.51.100.4"}));
+}
+
+// Each commit is synced (synchronous FULL: WAL's NORMAL would not sync it), so a sync refused as
+// busy fails the COMMIT; the transaction must not stay open and refuse every later write.
+TEST(SqliteDrawStoreTest, AFailedCommitIsRolledBackAndTheNextWriteGoesThrough) {
+    test::TempDir dir;
+    const std::string path = dir.file("draws.sqlite3");
+    test::RefusingSyncVfs vfs;  // outlives the store, which opens its file through it
+    std::string error;
+    auto store = openDrawStore(path, error);
+    ASSERT_TRUE(store) << error;
+    vfs.refuseSyncs(true);
+    EXPECT_FALSE(store->append({draw("20261210001", "1,1,1", 1)}));
+    EXPECT_TRUE(store->put({draw("20261210002", "1,1,2", 2)}, {false, "add", 1}).failed);
+    EXPECT_GE(vfs.refused(), 2);
+    vfs.refuseSyncs(false);
+    EXPECT_TRUE(store->append({draw("20261210003", "1,1,3", 3)}));
+    EXPECT_EQ(periodsOf(store->latest(10).value), std::vector<std::string>{"20261210003"});
+    store.reset();
+    EXPECT_EQ(sqliteValue(path, "SELECT group_concat(period) FROM draws"), "20261210003");
 }
 
 TEST(SqliteDrawStoreTest, AnUnwritablePlaceIsReportedNotOpened) {
@@ -438,29 +480,73 @@ TEST_F(PostgresDrawStoreTest, ALostDatabaseCannotBeRead) {
 
 struct PasswordCase {
     const char* name;
-    const char* url;
+    const char* connection;
     const char* shown;
 };
 
 class WithoutPasswordTest : public ::testing::TestWithParam<PasswordCase> {};
 
 TEST_P(WithoutPasswordTest, LeavesOutOnlyThePassword) {
-    EXPECT_EQ(withoutPassword(GetParam().url), GetParam().shown);
+    EXPECT_EQ(withoutPassword(GetParam().connection), GetParam().shown);
 }
 
+// Every form libpq reads a password from, and texts that hold none.
 INSTANTIATE_TEST_SUITE_P(
-    Urls, WithoutPasswordTest,
+    Connections, WithoutPasswordTest,
     ::testing::Values(
         PasswordCase{"NoUser", "postgresql://db.example.org:5432/k3", "postgresql://db.example.org:5432/k3"},
         PasswordCase{"UserOnly", "postgres://k3@db.example.org/k3", "postgres://k3@db.example.org/k3"},
         PasswordCase{"UserAndPassword", "postgresql://k3:p%40ss:w@db.example.org:5432/k3",
                      "postgresql://k3@db.example.org:5432/k3"},
+        PasswordCase{"EncodedSlashQueryHashAt", "postgresql://k3:a%2Fb%3Fc%23d%40e@db/k3",
+                     "postgresql://k3@db/k3"},
+        PasswordCase{"RawSlashQueryHashAt", "postgresql://k3:a/b?c#d@e@db/k3", "postgresql://k3@db/k3"},
+        PasswordCase{"PasswordWithoutUser", "postgresql://:s3cret@db/k3", "postgresql://@db/k3"},
+        PasswordCase{"SeveralHosts",
+                     "postgresql://k3:s3cret@db1:5432,db2:5433,[::1]:5434/k3?target_session_attrs=any",
+                     "postgresql://k3@db1:5432,db2:5433,[::1]:5434/k3?target_session_attrs=any"},
+        PasswordCase{"SeveralHostsNoUser", "postgresql://db1:5432,db2/k3", "postgresql://db1:5432,db2/k3"},
         PasswordCase{"PasswordInTheQuery", "postgresql:///k3?host=/run/pg&password=secret&sslmode=off",
                      "postgresql:///k3?host=/run/pg&password=***&sslmode=off"},
         PasswordCase{"PasswordFirstInTheQuery", "postgresql://db/k3?password=secret",
                      "postgresql://db/k3?password=***"},
-        PasswordCase{"AtSignInTheQueryOnly", "postgresql://db/k3?user=a@b", "postgresql://db/k3?user=a@b"}),
+        PasswordCase{"EncodedNameInTheQuery", "postgresql://db/k3?pass%77ord=secret&user=k3",
+                     "postgresql://db/k3?pass%77ord=***&user=k3"},
+        PasswordCase{"BothPlaces", "postgresql://k3:one@db/k3?application_name=a@b&password=two",
+                     "postgresql://k3@b&password=***"},
+        PasswordCase{"AtSignInTheQueryOnly", "postgresql://db/k3?user=a@b", "postgresql://db/k3?user=a@b"},
+        PasswordCase{"PassfileIsNoPassword", "postgresql://db/k3?passfile=/etc/k3/pgpass",
+                     "postgresql://db/k3?passfile=/etc/k3/pgpass"},
+        PasswordCase{"KeywordsPlain", "host=db user=k3 password=s3cret dbname=k3",
+                     "host=db user=k3 password=*** dbname=k3"},
+        PasswordCase{"KeywordsBlanksAroundEquals", "host=db password = s3cret dbname=k3",
+                     "host=db password = *** dbname=k3"},
+        PasswordCase{"KeywordsQuoted", "password='s3 cr\\'et' host=db", "password=*** host=db"},
+        PasswordCase{"KeywordsEscapedBlank", "password=s3\\ cret host=db", "password=*** host=db"},
+        PasswordCase{"KeywordsLast", "dbname=k3 password=s3cret", "dbname=k3 password=***"},
+        PasswordCase{"KeywordsNone", "host=/run/postgresql dbname=k3", "host=/run/postgresql dbname=k3"},
+        PasswordCase{"SqliteFile", "/var/lib/k3drawd/draws.sqlite3", "/var/lib/k3drawd/draws.sqlite3"}),
     [](const ::testing::TestParamInfo<PasswordCase>& row) { return row.param.name; });
+
+// A password from a file rides in the URL's query, percent-encoded, and never shows.
+TEST(WithPasswordTest, AddsTheEncodedPasswordThatWithoutPasswordHides) {
+    const struct {
+        const char* url;
+        const char* password;
+        const char* made;
+    } cases[] = {
+        {"postgresql://k3@db/k3", "a/b?c#d@e f&g",
+         "postgresql://k3@db/k3?password=a%2Fb%3Fc%23d%40e%20f%26g"},
+        {"postgresql:///k3?host=/run/pg", "s3cret", "postgresql:///k3?host=/run/pg&password=s3cret"},
+        {"postgres://db/k3", "ünï", "postgres://db/k3?password=%C3%BCn%C3%AF"},
+    };
+    for (const auto& c : cases) {
+        const std::string made = withPassword(c.url, c.password);
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(withoutPassword(made).find(c.password), std::string::npos) << made;
+        EXPECT_NE(withoutPassword(made).find("password=***"), std::string::npos) << made;
+    }
+}
 
 }  // namespace
 }  // namespace k3

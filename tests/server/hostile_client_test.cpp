@@ -96,6 +96,7 @@ public:
     CorrectionsRead corrections(std::string_view period) const override {
         return counted(m_store.corrections(period));
     }
+    void abandon() override { m_store.abandon(); }
 
     int reads() const { return m_reads; }
 

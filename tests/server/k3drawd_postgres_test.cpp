@@ -8,6 +8,7 @@
 #include "server/feed/draw_schedule.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"
+#include "tests/support/child_process.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/drawd_run.h"
 #include "tests/support/postgres_database.h"
@@ -16,8 +17,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <sstream>
 #include <thread>
 
 namespace k3 {
@@ -68,6 +74,27 @@ std::string probedAfter(const DrawdProcess& service, const std::string& period, 
     return askUntil([&] { return probed(service); }, isLater, within);
 }
 
+// Server processes stopped with SIGSTOP, as a database that stopped answering without closing
+// its connections; they go on again when the object goes, whatever the test did meanwhile.
+class FrozenProcesses {
+public:
+    explicit FrozenProcesses(std::vector<int> pids) : m_pids(std::move(pids)) {
+        for (const int pid : m_pids) {
+            kill(pid, SIGSTOP);
+        }
+    }
+    ~FrozenProcesses() {
+        for (const int pid : m_pids) {
+            kill(pid, SIGCONT);
+        }
+    }
+    FrozenProcesses(const FrozenProcesses&) = delete;
+    FrozenProcesses& operator=(const FrozenProcesses&) = delete;
+
+private:
+    std::vector<int> m_pids;
+};
+
 class K3drawdPostgresTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_database.isReady()) << m_database.error(); }
@@ -114,6 +141,27 @@ protected:
             ASSERT_TRUE(earlier) << periods[i - 1];
             EXPECT_EQ(periodText(nextPeriod(*earlier)), periods[i]) << "after " << periods[i - 1];
         }
+    }
+
+    // The server processes serving k3drawd's store: the store's statements read the draws
+    // (its ticker's every 0.2 s), the watch's never do.
+    std::vector<int> storeBackends() {
+        const std::string listed = askUntil(
+            [&] {
+                return m_database
+                    .query(
+                        "SELECT string_agg(pid::text, ' ') FROM pg_stat_activity WHERE datname = "
+                        "current_database() AND application_name = 'k3drawd' AND query LIKE '%FROM draws%' AND "
+                        "pid <> pg_backend_pid()")
+                    .value_or("");
+            },
+            [](const std::string& pids) { return !pids.empty(); }, kPollWait);
+        std::istringstream words(listed);
+        std::vector<int> pids;
+        for (int pid = 0; words >> pid;) {
+            pids.push_back(pid);
+        }
+        return pids;
     }
 
     static constexpr std::chrono::seconds kPollWait{5};
@@ -254,6 +302,105 @@ TEST_F(K3drawdPostgresTest, HealthIsOkWhileTheStoreCanBeReadAndUnavailableAfter)
     const auto probe = http.Get("/newphase");
     ASSERT_TRUE(probe);
     EXPECT_EQ(probe->status, 200);
+}
+
+// Writes wait on the frozen store in every worker, more queue behind them (what players read is
+// held in memory and does not wait); SIGTERM must still end the service cleanly within the two
+// seconds a stop may take.
+TEST_F(K3drawdPostgresTest, TerminateWhileTheDatabaseIsFrozenEndsCleanlyWithinTwoSeconds) {
+    const std::string token = "stop-token-of-at-least-thirty-two-chars";
+    std::ofstream(m_dir.file("token")) << token << "\n";
+    startService({"--source", "feed", "--admin-token-file", m_dir.file("token")});
+    const std::vector<int> backends = storeBackends();
+    ASSERT_EQ(backends.size(), 1u);
+    const std::string period = recentPeriods()[2];
+    FrozenProcesses frozen(backends);
+    std::vector<std::future<bool>> writes;
+    for (int i = 0; i < 8; ++i) {
+        writes.push_back(std::async(std::launch::async, [url = m_service->adminUrl(), &token, &period] {
+            httplib::Client http(url);
+            http.set_read_timeout(std::chrono::seconds(10));
+            return static_cast<bool>(http.Post("/admin/draw", {{"Authorization", "Bearer " + token}},
+                                               "period=" + period + "&numbers=4,1,1",
+                                               "application/x-www-form-urlencoded"));
+        }));
+    }
+    // Not answered while the store is frozen: the writes really wait on it.
+    ASSERT_EQ(writes.front().wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_service->stop(SIGTERM), 0);
+    EXPECT_LE(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    for (auto& write : writes) {
+        write.get();  // answered or cut off; either way ended
+    }
+}
+
+// k3drawd as its unit starts it: the database password and the admin token are files of a
+// credentials folder, the URL holds no password. The role must give its password (the test
+// cluster asks the members of k3_password_users for it), so the service starts only when the
+// file's password reached the server. No secret shows in its command line as ps shows it, nor in
+// any line it writes; a wrong password fails the start without showing either.
+TEST_F(K3drawdPostgresTest, SecretsFromACredentialsFolderShowNowhere) {
+    const std::string database =
+        m_database.url().substr(std::string("postgresql://k3@/").size(),
+                                m_database.url().find('?') - std::string("postgresql://k3@/").size());
+    const std::string role = "k3s_" + database;
+    const std::string password = "p/a?s#s@w'o\\r%d " + database;
+    const std::string token = "t0ken-" + database + "-0123456789abcdefghijklmnopqrstuv";
+    ASSERT_TRUE(m_database.query("CREATE ROLE " + role + " LOGIN IN ROLE k3_password_users PASSWORD '" +
+                                 replaceAll(password, "'", "''") + "'"))
+        << m_database.error();
+    ASSERT_TRUE(m_database.query("GRANT ALL ON SCHEMA public TO " + role)) << m_database.error();
+    const std::filesystem::path credentials = m_dir.path() / "credentials";
+    std::filesystem::create_directory(credentials);
+    const auto credential = [&](const std::string& name, const std::string& secret) {
+        const std::string path = (credentials / name).string();
+        std::filesystem::remove(path);
+        std::ofstream(path) << secret << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read);  // as systemd makes them
+        return path;
+    };
+    const std::string url = m_database.url();
+    const std::string roleUrl = "postgresql://" + role + url.substr(std::string("postgresql://k3").size());
+    const std::vector<std::string> arguments{"--source",
+                                             "feed",
+                                             "--db",
+                                             roleUrl,
+                                             "--db-password-file",
+                                             credential("db-password", password),
+                                             "--admin-token-file",
+                                             credential("admin-token", token)};
+    const auto showsNoSecret = [&](const std::string& text) {
+        return text.find(password) == std::string::npos && text.find(token) == std::string::npos &&
+               text.find("s@w") == std::string::npos;
+    };
+
+    DrawdProcess service(arguments);
+    ASSERT_TRUE(service.isRunning()) << service.error();
+    const test::ProgramRun ps =
+        test::runProgram("/bin/ps", {"-o", "args=", "-p", std::to_string(service.pid())});
+    EXPECT_NE(ps.output.find("--db-password-file"), std::string::npos) << ps.output;
+    EXPECT_TRUE(showsNoSecret(ps.output)) << ps.output;
+    // The token works, and the write is logged.
+    httplib::Client admin(service.adminUrl());
+    const auto posted =
+        admin.Post("/admin/draw", {{"Authorization", "Bearer " + token}},
+                   "period=" + recentPeriods()[2] + "&numbers=1,2,3", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 200) << posted->body;
+    EXPECT_EQ(service.stop(), 0);
+    EXPECT_NE(service.lastOutput().find("added through HTTP"), std::string::npos)
+        << service.lastOutput();
+    EXPECT_TRUE(showsNoSecret(service.lastOutput())) << service.lastOutput();
+
+    credential("db-password", "wrong");
+    const ProcessEnd refused = runDrawd({"--listen", "127.0.0.1:0", "--source", "feed", "--db", roleUrl,
+                                         "--db-password-file", (credentials / "db-password").string()});
+    EXPECT_EQ(refused.exitStatus, 2) << refused.output;
+    EXPECT_NE(refused.output.find("password authentication failed"), std::string::npos) << refused.output;
+    EXPECT_NE(refused.output.find("password=***"), std::string::npos) << refused.output;
+    EXPECT_TRUE(showsNoSecret(refused.output)) << refused.output;
+    EXPECT_EQ(refused.output.find("wrong"), std::string::npos) << refused.output;
 }
 
 TEST_F(K3drawdPostgresTest, ADatabaseThatCannotBeReachedStopsTheStartAndTheCommands) {

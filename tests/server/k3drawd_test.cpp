@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -304,6 +305,25 @@ TEST(K3drawdStartTest, StopsCleanlyOnInterruptAndTerminate) {
     }
 }
 
+// A secret file that others may read is used, with a warning that names it.
+TEST(K3drawdStartTest, ASecretFileOthersMayReadIsWarnedOf) {
+    TempDir dir;
+    const std::string path = dir.file("admin-token");
+    std::ofstream(path) << "0123456789abcdefghijklmnopqrstuvwxyz\n";
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    DrawdProcess service({"--source", "feed", "--db", dir.file("draws.sqlite3"), "--admin-token-file", path},
+                         kServiceZone);
+    ASSERT_TRUE(service.isRunning()) << service.error();
+    EXPECT_EQ(service.stop(), 0);
+    EXPECT_NE(service.lastOutput().find("the admin token file " + path +
+                                           " can be read by other users (mode 0644)"),
+              std::string::npos)
+        << service.lastOutput();
+    EXPECT_EQ(service.lastOutput().find("0123456789abcdefghijklmnopqrstuvwxyz"), std::string::npos);
+}
+
 TEST(K3drawdStartTest, RefusesToStartWithExitStatusTwo) {
     TempDir dir;
     DrawdProcess running({"--db", dir.file("running.sqlite3")}, kServiceZone);
@@ -320,6 +340,11 @@ TEST(K3drawdStartTest, RefusesToStartWithExitStatusTwo) {
         {{"--listen", "127.0.0.1:0", "--db", dir.file("x.sqlite3"), "--offer-version", "2", "--offer-file",
           dir.file("missing.bin")},
          "missing.bin"},
+        {{"--listen", "127.0.0.1:0", "--db", dir.file("x.sqlite3"), "--db-password-file", dir.file("pw")},
+         "--db-password-file is for a postgresql:// database"},
+        {{"--listen", "127.0.0.1:0", "--db", "postgresql://k3@/k3?host=" + dir.path().string(),
+          "--db-password-file", dir.file("missing-pw")},
+         "cannot read the database password file " + dir.file("missing-pw")},
     };
     for (const auto& c : cases) {
         const test::ProcessEnd end = test::runDrawd(c.arguments);

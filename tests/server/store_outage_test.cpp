@@ -51,6 +51,7 @@ public:
     CorrectionsRead corrections(std::string_view period) const override {
         return read([&] { return m_store.corrections(period); });
     }
+    void abandon() override { m_store.abandon(); }
 
     static constexpr const char* kDown = "server closed the connection unexpectedly";
 

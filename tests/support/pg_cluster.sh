@@ -2,7 +2,9 @@
 # A throwaway PostgreSQL cluster for the tests, from Debian's server programs.
 #   pg_cluster.sh start DIR   makes a new cluster in DIR (an absolute path; whatever was there is
 #                             removed first), listening only on a Unix socket in DIR, and prints
-#                             the URL of its "postgres" database (user k3, no password)
+#                             the URL of its "postgres" database (user k3, no password); the
+#                             members of the role k3_password_users must give their password
+#                             (scram-sha-256), for tests of how a password reaches the server
 #   pg_cluster.sh stop DIR    stops it and removes DIR
 #   pg_cluster.sh halt DIR    stops it at once, as a crash would (immediate shutdown), keeping DIR
 #   pg_cluster.sh resume DIR  starts a halted cluster again
@@ -52,9 +54,13 @@ start_cluster() {
   as_owner "$bindir/initdb" -D "$dir/data" -U k3 --auth=trust --encoding=UTF8 --locale=C.UTF-8 \
     --no-sync --no-instructions >"$dir/initdb.log" 2>&1 ||
     fail "initdb failed: $(cat "$dir/initdb.log")"
+  # Read before the trust lines initdb wrote, so it wins for the members.
+  as_owner sed -i '1i local all +k3_password_users scram-sha-256' "$dir/data/pg_hba.conf"
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off" start >/dev/null ||
     fail "the server did not start: $(cat "$dir/server.log")"
+  as_owner "$bindir/psql" -q -h "$dir" -U k3 -d postgres -c "CREATE ROLE k3_password_users NOLOGIN" ||
+    fail "cannot make the role k3_password_users"
   echo "postgresql://k3@/postgres?host=$dir"
 }
 

@@ -128,7 +128,7 @@ def run(arguments, work):
         browser.wait_for(LOST_SHOWN, WAIT, "the lost-connection notice")
         check(browser.evaluate("document.getElementById('connection').textContent") == "连接中断，正在重连",
               "the notice's words")
-        service.start("--source", "feed")
+        service.start("--interval", "86400")  # the same source as before; no draw due for a day
         browser.wait_for(f"!({LOST_SHOWN})", WAIT, "the page to reconnect")
         browser.network_errors_allowed = False
         stored = service.get("/api/draws")["newest"]["period"]
@@ -150,7 +150,7 @@ def run(arguments, work):
         service.stop()
         browser.network_errors_allowed = True
         browser.wait_for(LOST_SHOWN, WAIT, "the lost-connection notice")
-        service.start("--source", "feed")
+        service.start("--interval", "86400")  # the same source as before; no draw due for a day
         browser.wait_for(f"!({LOST_SHOWN})", WAIT, "the page to reconnect")
         browser.network_errors_allowed = False
         browser.call("Page.reload")

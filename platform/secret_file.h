@@ -1,0 +1,17 @@
+// A secret kept in a file of its own (a database password, an admin token), as systemd hands
+// credentials to a service: read whole, and its permissions checked, since a secret that other
+// users may read is no secret.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace k3 {
+
+// The file's text without surrounding blanks and line breaks; nullopt and a message naming what
+// it holds and the path (never its content) when it cannot be read or holds nothing else. Warns
+// in the log when its group or other users may read it.
+std::optional<std::string> readSecretFile(const std::string& path, std::string_view what, std::string& error);
+
+}  // namespace k3

@@ -1,0 +1,152 @@
+// Follows libpq's reading of connection texts (URLs, their query parameters percent-decoded
+// names included, and key=value strings with quoted values and backslash escapes), but errs
+// toward leaving out too much: a message that shows less is better than a password in a log.
+#include "server/store/connection_password.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace k3 {
+namespace {
+
+constexpr std::string_view kHidden = "***";
+constexpr std::string_view kPasswordKey = "password";
+
+bool isUrl(std::string_view text) {
+    return text.starts_with("postgresql://") || text.starts_with("postgres://");
+}
+
+bool isUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+
+std::string percentEncoded(std::string_view text) {
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isUnreserved(byte)) {
+            encoded += c;
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", byte);
+            encoded += escape;
+        }
+    }
+    return encoded;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string decoded;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+// user:password@ loses ":password": from the first ':' after the scheme to the last '@'.
+void hideUserPassword(std::string& url) {
+    const size_t authority = url.find("://") + 3;
+    const size_t at = url.rfind('@');
+    const size_t colon = url.find(':', authority);
+    if (at != std::string::npos && at >= authority && colon < at) {
+        url.erase(colon, at - colon);
+    }
+}
+
+// Each name=value after a '?' or '&' whose decoded name is "password" shows kHidden as its value.
+// Every such place counts, not only the query's own: what a user:password@ with a raw '?' or
+// '@' leaves is no guide to where the query starts.
+void hideQueryPassword(std::string& url) {
+    for (size_t at = 0; at < url.size(); ++at) {
+        if (url[at] != '?' && url[at] != '&') {
+            continue;
+        }
+        const size_t end = std::min(url.find('&', at + 1), url.size());
+        const size_t equals = url.find('=', at + 1);
+        if (equals < end &&
+            percentDecoded(std::string_view(url).substr(at + 1, equals - at - 1)) == kPasswordKey) {
+            url.replace(equals + 1, end - equals - 1, kHidden);
+        }
+    }
+}
+
+size_t skipBlanks(std::string_view text, size_t at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+        ++at;
+    }
+    return at;
+}
+
+// The end of a key=value string's value starting at from: a quoted one after its closing quote,
+// another at the first blank; a backslash takes the next character as it is in both.
+size_t valueEnd(std::string_view text, size_t from) {
+    const bool quoted = from < text.size() && text[from] == '\'';
+    size_t at = quoted ? from + 1 : from;
+    while (at < text.size()) {
+        if (text[at] == '\\') {
+            at += 2;
+        } else if (quoted ? text[at] == '\'' : std::isspace(static_cast<unsigned char>(text[at])) != 0) {
+            return quoted ? at + 1 : at;
+        } else {
+            ++at;
+        }
+    }
+    return text.size();
+}
+
+// key = value pairs separated by blanks; the password's value shows kHidden.
+std::string hideKeywordPassword(std::string_view text) {
+    std::string shown;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t keyStart = skipBlanks(text, at);
+        size_t keyEnd = keyStart;
+        while (keyEnd < text.size() && text[keyEnd] != '=' &&
+               !std::isspace(static_cast<unsigned char>(text[keyEnd]))) {
+            ++keyEnd;
+        }
+        const size_t equals = skipBlanks(text, keyEnd);
+        if (equals >= text.size() || text[equals] != '=') {
+            shown += text.substr(at);  // not key=value: kept as it is, nothing after it read as a value
+            break;
+        }
+        const size_t valueStart = skipBlanks(text, equals + 1);
+        const size_t end = valueEnd(text, valueStart);
+        shown += text.substr(at, valueStart - at);
+        shown += text.substr(keyStart, keyEnd - keyStart) == kPasswordKey
+                     ? kHidden
+                     : text.substr(valueStart, end - valueStart);
+        at = end;
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string withPassword(std::string_view url, std::string_view password) {
+    const char separator = url.find('?') == std::string_view::npos ? '?' : '&';
+    return std::string(url) + separator + std::string(kPasswordKey) + "=" + percentEncoded(password);
+}
+
+std::string withoutPassword(std::string_view connection) {
+    if (!isUrl(connection)) {
+        return hideKeywordPassword(connection);
+    }
+    std::string url(connection);
+    hideUserPassword(url);
+    hideQueryPassword(url);
+    return url;
+}
+
+}  // namespace k3
