@@ -26,8 +26,8 @@ constexpr const char* kDefaultKeywords[] = {"connect_timeout",  "keepalives_idle
                                             "application_name"};
 constexpr const char* kDefaultValues[] = {
     "5", "10", "5", "3", "25000",
-    "-c statement_timeout=5000 -c idle_in_transaction_session_timeout=15000 -c tcp_keepalives_idle=10 "
-    "-c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 -c tcp_user_timeout=25000",
+    ("-c statement_timeout=5000 -c idle_in_transaction_session_timeout=15000 -c tcp_keepalives_idle=10 "
+     "-c tcp_keepalives_interval=5 -c tcp_keepalives_count=3 -c tcp_user_timeout=25000"),
     "k3drawd"};
 
 void ignoreNotice(void*, const char*) {}
