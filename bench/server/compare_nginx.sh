@@ -46,7 +46,7 @@ while ! grep -q listening "$work/drawd.out" 2>/dev/null; do
     [ "$tries" -lt 100 ] || { echo "k3drawd did not start" >&2; exit 1; }
     sleep 0.1
 done
-drawd_url=$(sed -n 's|.*\(http://127\.0\.0\.1:[0-9]*\)/.*|\1|p' "$work/drawd.out")
+drawd_url=$(sed -n 's|.*listening on \(http://127\.0\.0\.1:[0-9]*\)/.*|\1|p' "$work/drawd.out")
 
 # The static file holds what the probe answers, so both servers send bodies of the same size.
 mkdir -p "$work/www"

@@ -46,7 +46,7 @@ while ! grep -q listening "$work/drawd.out" 2>/dev/null; do
     [ "$tries" -lt 100 ] || { echo "k3drawd did not start" >&2; exit 1; }
     sleep 0.1
 done
-url=$(sed -n 's|.*\(http://127\.0\.0\.1:[0-9]*\)/.*|\1|p' "$work/drawd.out")
+url=$(sed -n 's|.*listening on \(http://127\.0\.0\.1:[0-9]*\)/.*|\1|p' "$work/drawd.out")
 port=${url##*:}
 
 # field NAME LINE: the value of NAME=... in a k3drawd_load line.

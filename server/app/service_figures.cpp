@@ -16,7 +16,7 @@ std::string sourceName(DrawOrigin source) { return source == DrawOrigin::Feed ? 
 
 }  // namespace
 
-ServiceFigures::ServiceFigures(const CallKeyRegistry& keys, const EventStream& events, const DrawFeed& feed,
+ServiceFigures::ServiceFigures(const CallKeyRegistry& keys, const EventStream& events, DrawFeed& feed,
                                Clock& clock, DrawOrigin source, bool writes)
     : m_keys(keys),
       m_events(events),
@@ -40,6 +40,9 @@ void ServiceFigures::addTo(ServiceMetrics& metrics) const {
                                        static_cast<double>(m_keys.size())));
         families.push_back(gaugeFamily("k3drawd_event_subscribers", "Browsers holding the page's event stream.",
                                        static_cast<double>(m_events.subscribers())));
+        families.push_back(gaugeFamily("k3drawd_store_healthy",
+                                       "1 while the store can be read and its last write succeeded (as /healthz).",
+                                       m_feed.health().state().healthy ? 1 : 0));
         families.push_back(gaugeFamily("k3drawd_newest_period",
                                        "The newest period this service serves, as a number (YYYYMMDDNNN).",
                                        newest.empty() ? 0 : std::stod(newest)));

@@ -1,6 +1,6 @@
 // The operators' figures that this service's parts hold rather than count: the keys held, the
-// event-stream subscribers, the writer role, the newest draw and when it was stored here, the
-// draws this service made. The
+// event-stream subscribers, the store's health, the writer role, the newest draw and when it was
+// stored here, the draws this service made. The
 // ticker's news keeps them; Prometheus reads them at each scrape.
 #pragma once
 
@@ -20,7 +20,7 @@ struct TickerNews;
 
 class ServiceFigures {
 public:
-    ServiceFigures(const CallKeyRegistry& keys, const EventStream& events, const DrawFeed& feed, Clock& clock,
+    ServiceFigures(const CallKeyRegistry& keys, const EventStream& events, DrawFeed& feed, Clock& clock,
                    DrawOrigin source, bool writes);
 
     // Called with each piece of the ticker's news.
@@ -31,7 +31,7 @@ public:
 private:
     const CallKeyRegistry& m_keys;
     const EventStream& m_events;
-    const DrawFeed& m_feed;
+    DrawFeed& m_feed;
     Clock& m_clock;
     const DrawOrigin m_source;
     std::atomic<bool> m_writes;

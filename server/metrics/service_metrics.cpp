@@ -22,6 +22,10 @@ void ServiceMetrics::addSampler(Sampler sampler) {
     m_samplers.push_back(std::move(sampler));
 }
 
+void ServiceMetrics::storeFailed(StoreFailure failure) {
+    m_storeFailures[static_cast<size_t>(failure)].fetch_add(1, std::memory_order_relaxed);
+}
+
 prometheus::MetricFamily gaugeFamily(std::string name, std::string help, double value) {
     prometheus::MetricFamily family;
     family.name = std::move(name);
@@ -55,6 +59,23 @@ std::string ServiceMetrics::text() const {
         refused.metric.push_back(std::move(metric));
     }
     families.push_back(std::move(refused));
+    prometheus::MetricFamily failures;
+    failures.name = "k3drawd_store_errors_total";
+    failures.help = "Store calls the database refused or did not answer in time, by kind (read or write).";
+    failures.type = prometheus::MetricType::Counter;
+    for (const auto& [kind, name] : {std::pair{StoreFailure::Read, "read"}, std::pair{StoreFailure::Write, "write"}}) {
+        prometheus::ClientMetric metric;
+        metric.label = {{"kind", name}};
+        metric.counter.value = static_cast<double>(m_storeFailures[static_cast<size_t>(kind)].load(std::memory_order_relaxed));
+        failures.metric.push_back(std::move(metric));
+    }
+    families.push_back(std::move(failures));
+    prometheus::MetricFamily storeCalls;
+    storeCalls.name = "k3drawd_store_call_duration_seconds";
+    storeCalls.help = "Time each store call (a read, a write, the writer's look) took.";
+    storeCalls.type = prometheus::MetricType::Histogram;
+    storeCalls.metric.push_back(m_storeCalls.collect());
+    families.push_back(std::move(storeCalls));
     {
         const std::lock_guard lock(m_samplersMutex);
         for (const Sampler& sampler : m_samplers) sampler(families);

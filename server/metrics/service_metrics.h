@@ -19,6 +19,9 @@ namespace k3 {
 // The cap that turned a connection away.
 enum class ConnectionCap : uint8_t { Total, Address, Count };
 
+// What the database refused: a read or a write.
+enum class StoreFailure : uint8_t { Read, Write, Count };
+
 class ServiceMetrics {
 public:
     // Adds the families it reads to the scrape's.
@@ -33,6 +36,10 @@ public:
     void connectionClosed() { m_openConnections.fetch_sub(1, std::memory_order_relaxed); }
     void connectionRefused(ConnectionCap cap);
 
+    // One store call came back after took; one failed.
+    void storeCalled(std::chrono::nanoseconds took) { m_storeCalls.observe(took); }
+    void storeFailed(StoreFailure failure);
+
     // Called at start, before the admin address serves.
     void addSampler(Sampler sampler);
 
@@ -43,6 +50,8 @@ private:
     RequestFigures m_requests;
     std::atomic<int64_t> m_openConnections{0};
     std::array<std::atomic<uint64_t>, static_cast<size_t>(ConnectionCap::Count)> m_refused{};
+    DurationBuckets m_storeCalls;
+    std::array<std::atomic<uint64_t>, static_cast<size_t>(StoreFailure::Count)> m_storeFailures{};
     mutable std::mutex m_samplersMutex;  // taken per scrape only
     std::vector<Sampler> m_samplers;
 };

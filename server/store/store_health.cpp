@@ -3,17 +3,19 @@
 
 #include "platform/log.h"
 #include "platform/text.h"
+#include "server/metrics/service_metrics.h"
 
 #include <vector>
 
 namespace k3 {
 
-StoreHealth::Call::Call(StoreHealth& health) : m_health(health) {
+StoreHealth::Call::Call(StoreHealth& health) : m_health(health), m_started(Clock::now()) {
     std::scoped_lock lock(m_health.m_mutex);
-    m_entry = m_health.m_calls.insert(Clock::now());
+    m_entry = m_health.m_calls.insert(m_started);
 }
 
 StoreHealth::Call::~Call() {
+    ServiceMetrics::process().storeCalled(Clock::now() - m_started);
     std::scoped_lock lock(m_health.m_mutex);
     m_health.m_calls.erase(m_entry);
 }
@@ -24,6 +26,7 @@ void StoreHealth::readSucceeded() {
 }
 
 void StoreHealth::readFailed(const std::string& reason) {
+    ServiceMetrics::process().storeFailed(StoreFailure::Read);
     std::scoped_lock lock(m_mutex);
     note(m_readProblem, reason.empty() ? "refused" : reason, "read");
 }
@@ -34,6 +37,7 @@ void StoreHealth::writeSucceeded() {
 }
 
 void StoreHealth::writeFailed(const std::string& reason) {
+    ServiceMetrics::process().storeFailed(StoreFailure::Write);
     std::scoped_lock lock(m_mutex);
     note(m_writeProblem, reason.empty() ? "refused" : reason, "written");
 }

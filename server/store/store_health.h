@@ -32,6 +32,7 @@ public:
     private:
         StoreHealth& m_health;
         std::multiset<Clock::time_point>::iterator m_entry;
+        Clock::time_point m_started;
     };
 
     void readSucceeded();
