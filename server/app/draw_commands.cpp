@@ -3,12 +3,14 @@
 #include "server/app/draw_commands.h"
 
 #include "draws/history_file.h"
+#include "platform/replacing_file.h"
 #include "server/app/database_location.h"
 #include "server/feed/draw_intake.h"
 #include "server/feed/draw_schedule.h"
 #include "server/store/open_store.h"
 #include "tools/command_line.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,7 +27,7 @@ struct CommandLine {
     std::string db = "k3drawd.sqlite3";
     std::string dbPasswordFile;
     bool correct = false;
-    std::string file;                   // import
+    std::string file;                   // import, export
     std::string period, numbers, time;  // add
 };
 
@@ -137,17 +139,75 @@ int runAdd(const CommandLine& line, Clock& clock, std::ostream& out, std::ostrea
     return kDone;
 }
 
+// Draws read a page at a time, oldest first.
+constexpr int kExportPage = 1000;
+
+// One import line of a stored draw: its numbers are the current ones, corrections included.
+std::string importLine(const DrawRecord& draw) {
+    return draw.extra + "|+|" + draw.period + "|+|" + draw.drawTime + "|+|" + draw.numbers + "|+|" +
+           std::to_string(draw.seed) + "\n";
+}
+
+// Every stored draw as an import file; nullopt and the reason when a read fails.
+std::optional<std::string> exportText(const DrawStore& store, std::string& error) {
+    std::string text;
+    std::string after;  // the last period written; each page starts with it again
+    while (true) {
+        const DrawsRead page = store.from(after, kExportPage + 1);
+        if (page.failed) {
+            error = page.error;
+            return std::nullopt;
+        }
+        size_t written = 0;
+        for (const StoredDraw& draw : page.value) {
+            if (draw.record.period == after) continue;
+            text += importLine(draw.record);
+            ++written;
+        }
+        if (written == 0) return text;
+        after = page.value.back().record.period;
+    }
+}
+
+int runExport(const CommandLine& line, Clock& clock, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::unique_ptr<Desk> desk = openDesk(line, clock, error);
+    if (!desk) {
+        err << "k3drawd export: " << error << "\n";
+        return kExitBadCommandLine;
+    }
+    const std::optional<std::string> text = exportText(*desk->store, error);
+    if (!text) {
+        err << "k3drawd export: nothing written: the database refused a read: " << error << "\n";
+        return kExitBadCommandLine;
+    }
+    const size_t draws = static_cast<size_t>(std::count(text->begin(), text->end(), '\n'));
+    if (line.file == "-") {
+        out << *text << std::flush;
+    } else if (!replaceFileContent(line.file, *text)) {
+        err << "k3drawd export: cannot write " << line.file << "\n";
+        return kRefused;
+    }
+    err << "exported " << draws << " draw(s)" << (line.file == "-" ? "" : " to " + line.file) << "\n";
+    return kDone;
+}
+
 }  // namespace
 
 bool isDrawCommand(const std::vector<std::string>& arguments) {
-    return !arguments.empty() && (arguments.front() == "import" || arguments.front() == "add");
+    return !arguments.empty() &&
+           (arguments.front() == "import" || arguments.front() == "add" || arguments.front() == "export");
 }
 
 int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std::ostream& out,
                    std::ostream& err) {
-    const bool isImport = arguments.front() == "import";
-    CLI::App app(isImport ? "Stores the draws of a file, all or none." : "Stores one draw.",
-                 "k3drawd " + arguments.front());
+    const std::string& command = arguments.front();
+    const bool isImport = command == "import";
+    const bool isExport = command == "export";
+    CLI::App app(isImport   ? "Stores the draws of a file, all or none."
+                 : isExport ? "Writes every stored draw as an import file."
+                            : "Stores one draw.",
+                 "k3drawd " + command);
     CommandLine line;
     app.add_option("--db", line.db, "SQLite file or postgresql:// URL (default k3drawd.sqlite3)")
         ->type_name("PATH|URL")
@@ -155,9 +215,14 @@ int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std:
     app.add_option("--db-password-file", line.dbPasswordFile, kDbPasswordFileHelp)
         ->type_name("PATH")
         ->check(kNotEmpty);
-    app.add_flag("--correct", line.correct,
-                 "a period stored with other numbers takes the new ones; the change is recorded");
-    if (isImport) {
+    if (!isExport) {
+        app.add_flag("--correct", line.correct,
+                     "a period stored with other numbers takes the new ones; the change is recorded");
+    }
+    if (isExport) {
+        line.file = "-";
+        app.add_option("FILE", line.file, "the file written whole, or - for standard output (the default)");
+    } else if (isImport) {
         app.add_option("FILE", line.file,
                        "extra|+|period|+|drawTime|+|numbers|+|seed a line; - for standard input")
             ->required();
@@ -173,6 +238,7 @@ int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std:
         err << stop->error;
         return stop->exitStatus;
     }
+    if (isExport) return runExport(line, clock, out, err);
     return isImport ? runImport(line, clock, out, err) : runAdd(line, clock, out, err);
 }
 
@@ -184,6 +250,9 @@ std::string drawCommandsUsage() {
            "  k3drawd add [--db PATH|URL [--db-password-file PATH]] PERIOD N,N,N\n"
            "      [--time \"YYYY-MM-DD HH:MM:SS\"] [--correct]\n"
            "      stores one draw\n"
+           "  k3drawd export [--db PATH|URL [--db-password-file PATH]] [FILE]\n"
+           "      writes every stored draw, corrections as their current numbers, as an import\n"
+           "      file (FILE, or standard output)\n"
            "  --correct lets a period already stored with other numbers take the new ones; the\n"
            "  change is recorded. Empty times take the timetable's, empty seeds one derived from\n"
            "  the period.\n";

@@ -22,6 +22,8 @@ DrawsRead DrawReader::latest(int count) const {
                                                  [&] { return m_store.latest(count); });
 }
 
+std::optional<std::vector<StoredDraw>> DrawReader::heldLatest(int count) const { return m_recent.latest(count); }
+
 DrawsRead DrawReader::ofDay(std::string_view day) const {
     return heldOrStored<std::vector<StoredDraw>>([&] { return m_recent.ofDay(day); },
                                                  [&] { return m_store.ofDay(day); });

@@ -6,6 +6,7 @@
 #include "server/store/draw_store.h"
 #include "server/store/store_health.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ public:
 
     // As DrawStore's reads.
     DrawsRead latest(int count) const;
+    // The newest count draws when they are held in memory, never asking the store: for answers
+    // made on a connection's own thread.
+    std::optional<std::vector<StoredDraw>> heldLatest(int count) const;
     DrawsRead ofDay(std::string_view day) const;
     DrawRead find(std::string_view period) const;
     DrawsRead findMany(const std::vector<std::string>& periods) const;

@@ -58,8 +58,7 @@ ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, PageRou
           {"GET", "/newphase", RouteLabel::Probe, [this](HttpRequest&) { return HttpAnswer::now(newestPeriod()); }},
           {"GET", "/advert", RouteLabel::Page,
            [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return advertPage(); }); }},
-          {"GET", "/history", RouteLabel::Page,
-           [this](HttpRequest&) { return HttpAnswer::onWorker([this] { return historyPage(); }); }},
+          {"GET", "/history", RouteLabel::Page, [this](HttpRequest&) { return history(); }},
           {"GET", kDownloadPath, RouteLabel::Download, [this](HttpRequest& r) { return HttpAnswer::now(download(r)); }},
           {"GET", "/healthz", RouteLabel::Health, [this](HttpRequest&) { return HttpAnswer::now(health()); }},
           // The page's replies come from a snapshot in memory: no store read, no worker.
@@ -120,6 +119,14 @@ HttpReply ServiceRoutes::advertPage() const {
         return storeUnavailable();
     }
     return reply(renderAdvertPage(latest.value, today.value), kHtmlType);
+}
+
+HttpAnswer ServiceRoutes::history() const {
+    // The usual case: no worker, so the page never queues behind calls that do read the store.
+    if (const std::optional<std::vector<StoredDraw>> held = m_feed.reader().heldLatest(kHistoryRows)) {
+        return HttpAnswer::now(reply(renderHistoryPage(*held), kHtmlType));
+    }
+    return HttpAnswer::onWorker([this] { return historyPage(); });
 }
 
 HttpReply ServiceRoutes::historyPage() const {

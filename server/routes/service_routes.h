@@ -47,6 +47,8 @@ private:
     HttpAnswer protocol(const HttpRequest& request) const;
     HttpReply newestPeriod() const;
     HttpReply advertPage() const;
+    // From the held draws on the connection's thread, else from the store on a worker.
+    HttpAnswer history() const;
     HttpReply historyPage() const;
     HttpReply download(const HttpRequest& request) const;
     // 200 while the store can be used, else 503 with the reason.
