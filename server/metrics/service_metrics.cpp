@@ -44,32 +44,38 @@ prometheus::MetricFamily counterFamily(std::string name, std::string help, doubl
     return family;
 }
 
+namespace {
+
+// A counter family of one label, a counter for each of its values, counts[i] for values[i].
+template <size_t N>
+prometheus::MetricFamily countersBy(std::string name, std::string help, const std::string& label,
+                                    const std::array<const char*, N>& values,
+                                    const std::array<std::atomic<uint64_t>, N>& counts) {
+    prometheus::MetricFamily family;
+    family.name = std::move(name);
+    family.help = std::move(help);
+    family.type = prometheus::MetricType::Counter;
+    for (size_t i = 0; i < N; ++i) {
+        prometheus::ClientMetric metric;
+        metric.label = {{label, values[i]}};
+        metric.counter.value = static_cast<double>(counts[i].load(std::memory_order_relaxed));
+        family.metric.push_back(std::move(metric));
+    }
+    return family;
+}
+
+}  // namespace
+
 std::string ServiceMetrics::text() const {
     std::vector<prometheus::MetricFamily> families = m_requests.collect();
     families.push_back(gaugeFamily("k3drawd_connections_open", "Connections held open now.",
                                    static_cast<double>(m_openConnections.load(std::memory_order_relaxed))));
-    prometheus::MetricFamily refused;
-    refused.name = "k3drawd_connections_refused_total";
-    refused.help = "Connections closed unread at accept, by the cap they met (total or per address).";
-    refused.type = prometheus::MetricType::Counter;
-    for (const auto& [cap, name] : {std::pair{ConnectionCap::Total, "total"}, std::pair{ConnectionCap::Address, "address"}}) {
-        prometheus::ClientMetric metric;
-        metric.label = {{"cap", name}};
-        metric.counter.value = static_cast<double>(m_refused[static_cast<size_t>(cap)].load(std::memory_order_relaxed));
-        refused.metric.push_back(std::move(metric));
-    }
-    families.push_back(std::move(refused));
-    prometheus::MetricFamily failures;
-    failures.name = "k3drawd_store_errors_total";
-    failures.help = "Store calls the database refused or did not answer in time, by kind (read or write).";
-    failures.type = prometheus::MetricType::Counter;
-    for (const auto& [kind, name] : {std::pair{StoreFailure::Read, "read"}, std::pair{StoreFailure::Write, "write"}}) {
-        prometheus::ClientMetric metric;
-        metric.label = {{"kind", name}};
-        metric.counter.value = static_cast<double>(m_storeFailures[static_cast<size_t>(kind)].load(std::memory_order_relaxed));
-        failures.metric.push_back(std::move(metric));
-    }
-    families.push_back(std::move(failures));
+    families.push_back(countersBy("k3drawd_connections_refused_total",
+                                  "Connections closed unread at accept, by the cap they met (total or per address).",
+                                  "cap", {"total", "address"}, m_refused));
+    families.push_back(countersBy("k3drawd_store_errors_total",
+                                  "Store calls the database refused or did not answer in time, by kind (read or write).",
+                                  "kind", {"read", "write"}, m_storeFailures));
     prometheus::MetricFamily storeCalls;
     storeCalls.name = "k3drawd_store_call_duration_seconds";
     storeCalls.help = "Time each store call (a read, a write, the writer's look) took.";
