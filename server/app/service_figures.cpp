@@ -30,7 +30,8 @@ void ServiceFigures::noteNews(const TickerNews& news) {
     m_writes = news.writes;
     if (news.changed == 0) return;
     m_newestStoredAt = m_clock.nowSeconds();
-    if (news.writes && m_source == DrawOrigin::Random) m_drawsMade += static_cast<uint64_t>(news.changed);
+    if (news.writes && m_source == DrawOrigin::Random)
+        ServiceMetrics::process().drawsStored(DrawSourceLabel::Random, static_cast<uint64_t>(news.changed));
 }
 
 void ServiceFigures::addTo(ServiceMetrics& metrics) const {
@@ -53,8 +54,6 @@ void ServiceFigures::addTo(ServiceMetrics& metrics) const {
             "k3drawd_writer", "1 while this service makes the timetable's draws, by its source.", m_writes ? 1 : 0);
         writer.metric.front().label = {{"source", sourceName(m_source)}};
         families.push_back(std::move(writer));
-        families.push_back(counterFamily("k3drawd_draws_made_total", "Random draws this service made as the writer.",
-                                         static_cast<double>(m_drawsMade.load())));
     });
 }
 

@@ -1,6 +1,6 @@
 // The operators' figures that this service's parts hold rather than count: the keys held, the
 // event-stream subscribers, the store's health, the writer role, the newest draw and when it was
-// stored here, the draws this service made. The
+// stored here; and it counts the draws this service made. The
 // ticker's news keeps them; Prometheus reads them at each scrape.
 #pragma once
 
@@ -36,7 +36,6 @@ private:
     const DrawOrigin m_source;
     std::atomic<bool> m_writes;
     std::atomic<int64_t> m_newestStoredAt;  // UTC seconds; 0 before the first draw seen
-    std::atomic<uint64_t> m_drawsMade{0};
 };
 
 }  // namespace k3

@@ -3,6 +3,7 @@
 #include "server/feed/draw_intake.h"
 
 #include "platform/clock.h"
+#include "server/metrics/service_metrics.h"
 #include "server/store/store_health.h"
 
 #include <map>
@@ -12,6 +13,18 @@ namespace {
 
 std::string placed(const std::string& place, const std::string& message) {
     return place.empty() ? message : place + ": " + message;
+}
+
+// The operators' figures: fed draws added and corrections made.
+void countStored(const std::vector<PutResult>& results) {
+    uint64_t added = 0;
+    uint64_t corrected = 0;
+    for (const PutResult& result : results) {
+        added += result.kind == PutKind::Added ? 1 : 0;
+        corrected += result.kind == PutKind::Corrected ? 1 : 0;
+    }
+    ServiceMetrics::process().drawsStored(DrawSourceLabel::Feed, added);
+    ServiceMetrics::process().correctionsStored(corrected);
 }
 
 }  // namespace
@@ -60,6 +73,7 @@ IntakeReport DrawIntake::take(const std::vector<PlacedEntry>& entries, bool mayC
     if (!outcome.stored()) {
         report.draws.clear();
     }
+    countStored(report.results);
     return report;
 }
 

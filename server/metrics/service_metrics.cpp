@@ -26,6 +26,10 @@ void ServiceMetrics::storeFailed(StoreFailure failure) {
     m_storeFailures[static_cast<size_t>(failure)].fetch_add(1, std::memory_order_relaxed);
 }
 
+void ServiceMetrics::drawsStored(DrawSourceLabel source, uint64_t count) {
+    m_drawsStored[static_cast<size_t>(source)].fetch_add(count, std::memory_order_relaxed);
+}
+
 prometheus::MetricFamily gaugeFamily(std::string name, std::string help, double value) {
     prometheus::MetricFamily family;
     family.name = std::move(name);
@@ -76,6 +80,11 @@ std::string ServiceMetrics::text() const {
     families.push_back(countersBy("k3drawd_store_errors_total",
                                   "Store calls the database refused or did not answer in time, by kind (read or write).",
                                   "kind", {"read", "write"}, m_storeFailures));
+    families.push_back(countersBy("k3drawd_draws_stored_total",
+                                  "Draws this service stored, by source (its random draws as the writer, or fed ones).",
+                                  "source", {"random", "feed"}, m_drawsStored));
+    families.push_back(counterFamily("k3drawd_corrections_total", "Corrections this service stored.",
+                                     static_cast<double>(m_corrections.load(std::memory_order_relaxed))));
     prometheus::MetricFamily storeCalls;
     storeCalls.name = "k3drawd_store_call_duration_seconds";
     storeCalls.help = "Time each store call (a read, a write, the writer's look) took.";

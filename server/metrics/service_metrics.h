@@ -22,6 +22,9 @@ enum class ConnectionCap : uint8_t { Total, Address, Count };
 // What the database refused: a read or a write.
 enum class StoreFailure : uint8_t { Read, Write, Count };
 
+// Where a stored draw came from: this service's random source, or a feed (the admin endpoint).
+enum class DrawSourceLabel : uint8_t { Random, Feed, Count };
+
 class ServiceMetrics {
 public:
     // Adds the families it reads to the scrape's.
@@ -40,6 +43,10 @@ public:
     void storeCalled(std::chrono::nanoseconds took) { m_storeCalls.observe(took); }
     void storeFailed(StoreFailure failure);
 
+    // Draws this service stored, corrections it stored.
+    void drawsStored(DrawSourceLabel source, uint64_t count);
+    void correctionsStored(uint64_t count) { m_corrections.fetch_add(count, std::memory_order_relaxed); }
+
     // Called at start, before the admin address serves.
     void addSampler(Sampler sampler);
 
@@ -52,6 +59,8 @@ private:
     std::array<std::atomic<uint64_t>, static_cast<size_t>(ConnectionCap::Count)> m_refused{};
     DurationBuckets m_storeCalls;
     std::array<std::atomic<uint64_t>, static_cast<size_t>(StoreFailure::Count)> m_storeFailures{};
+    std::array<std::atomic<uint64_t>, static_cast<size_t>(DrawSourceLabel::Count)> m_drawsStored{};
+    std::atomic<uint64_t> m_corrections{0};
     mutable std::mutex m_samplersMutex;  // taken per scrape only
     std::vector<Sampler> m_samplers;
 };

@@ -126,7 +126,7 @@ for _ in $(seq 20); do
 done
 [ -n "$matched" ] && pass "the newest period matches /newphase ($matched)" ||
     fail "the newest period in Prometheus ('$scraped') never matched /newphase ('$newest')"
-eventually "draws are made and counted" 'sum(k3drawd_draws_made_total)' 'v >= 1'
+eventually "the draws made are counted as stored at random" 'sum(k3drawd_draws_stored_total{source="random"})' 'v >= 1'
 
 echo "== shipped configuration and rules"
 deploy="$here/../../deploy/prometheus"

@@ -1,6 +1,8 @@
 // The log: one whole line per call, and only the levels the process asked for.
 #include "platform/log.h"
 
+#include "tests/support/stderr_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,51 +10,29 @@
 
 #include <cstdlib>
 #include <optional>
-#include <utility>
-
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace k3 {
 namespace {
 
-// Standard error redirected into a pipe while the test runs.
+// Standard error captured while the test runs.
 class LogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(pipe(m_pipe), 0);
-        m_savedError = dup(STDERR_FILENO);
-        dup2(m_pipe[1], STDERR_FILENO);
-        setLogProgram("k3test");
-    }
+    void SetUp() override { setLogProgram("k3test"); }
 
     void TearDown() override {
         setLogThreshold(LogLevel::Info);
         setLogPriorityPrefixes(false);
-        dup2(m_savedError, STDERR_FILENO);
-        close(m_savedError);
-        close(m_pipe[0]);
-        close(m_pipe[1]);
     }
 
     // What was written so far.
-    std::string written() {
-        dup2(m_savedError, STDERR_FILENO);
-        close(m_pipe[1]);
-        std::string text;
-        char buffer[4096];
-        ssize_t got = 0;
-        while ((got = read(m_pipe[0], buffer, sizeof buffer)) > 0) {
-            text.append(buffer, static_cast<size_t>(got));
-        }
-        m_pipe[1] = dup(m_savedError);  // closed again in TearDown
-        return text;
-    }
+    std::string written() { return m_log.written(); }
 
 private:
-    int m_pipe[2] = {-1, -1};
-    int m_savedError = -1;
+    test::StderrCapture m_log;
 };
 
 TEST_F(LogTest, WritesProgramAndMessageAsOneLine) {

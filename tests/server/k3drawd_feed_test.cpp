@@ -357,6 +357,14 @@ TEST_F(K3drawdFeedTest, ACorrectionIsStoredWithItsRecordAndShownAtOnce) {
     EXPECT_EQ(corrections[1]["new"], "6,6,6");
     EXPECT_EQ(corrections[1]["way"], "http");
     EXPECT_EQ(corrections[1]["address"], "127.0.0.1");
+
+    // The operators' figures count what this service stored: the post and its correction, not
+    // what "k3drawd add" stored from another process.
+    const auto metrics = m_admin->Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_NE(metrics->body.find("\nk3drawd_draws_stored_total{source=\"feed\"} 1\n"), std::string::npos)
+        << metrics->body;
+    EXPECT_NE(metrics->body.find("\nk3drawd_corrections_total 1\n"), std::string::npos) << metrics->body;
 }
 
 TEST_F(K3drawdFeedTest, APeriodMoreThanOneDrawAheadIsRefused) {
