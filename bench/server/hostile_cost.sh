@@ -53,13 +53,11 @@ port=${url##*:}
 field() { echo "$2" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
 run_load() { "$load" --url "$url" --seconds "$seconds" "$@"; }
 ratio() { echo "$1 $2" | awk '{ printf "%.3f", $1 / $2 }'; }
-# during MODE CLIENTS -- PROBE ARGS: the probe's line while a flood of MODE runs beside it, at
-# the CPU priority nice -n ${flood_nice:-0}. At 19 the flooding client takes only the CPU time
-# that the service and the probe leave, as a client on another machine would.
+# during MODE CLIENTS -- PROBE ARGS: the probe's line while a flood of MODE runs beside it.
 during() {
     mode=$1 clients=$2
     shift 3
-    nice -n "${flood_nice:-0}" "$load" --url "$url" --seconds $((seconds + 2)) --mode "$mode" --clients "$clients" >"$work/flood.out" &
+    "$load" --url "$url" --seconds $((seconds + 2)) --mode "$mode" --clients "$clients" >"$work/flood.out" &
     flood_pid=$!
     sleep 1
     run_load "$@"
@@ -99,9 +97,6 @@ echo "probe during wrongkey   $loaded"
 echo "ratio probe p99 with cores kept busy/quiet: $(ratio "$(field p99_ms "$busy")" "$(field p99_ms "$quiet")")"
 echo "ratio probe p99 during wrongkey/quiet: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$quiet")")"
 echo "ratio probe p99 during wrongkey/during handshakes: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$honest")")"
-niced=$(flood_nice=19 during wrongkey "$flooders" -- --mode probe --clients 1)
-echo "probe during wrongkey, the flood at nice 19  $niced"
-echo "ratio probe p99 during wrongkey at nice 19/quiet: $(ratio "$(field p99_ms "$niced")" "$(field p99_ms "$quiet")")"
 
 echo "== getforecast of 100 keys"
 alone=$(run_load --mode forecast --clients 1)
@@ -111,9 +106,6 @@ loaded=$(during forecast "$flooders" -- --mode probe --path /history --clients 1
 echo "history quiet          $quiet"
 echo "history during flood   $loaded"
 echo "ratio history p99 during/quiet: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$quiet")")"
-niced=$(flood_nice=19 during forecast "$flooders" -- --mode probe --path /history --clients 1)
-echo "history during flood at nice 19  $niced"
-echo "ratio history p99 during flood at nice 19/quiet: $(ratio "$(field p99_ms "$niced")" "$(field p99_ms "$quiet")")"
 
 echo "== $unread downloads of a 4 MiB offer asked for and never read"
 python3 - "$drawd_pid" "$port" "$unread" <<'PY'
