@@ -153,7 +153,7 @@ private slots:
         m_catcher.opened.clear();
         QSignalSpy opened(&view, &HtmlView::openedOutside);
         QTRY_VERIFY_WITH_TIMEOUT(view.focusProxy() != nullptr, 20000);
-        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(60, 40));
+        clickLinkUntilOpened(view);
         QTRY_COMPARE_WITH_TIMEOUT(m_catcher.opened, QList<QUrl>{server.url("/target")}, 20000);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(view.url(), server.url(page));
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(opened.count(), 0);
         const int targetRequests = server.requests(QStringLiteral("/target"));
         QTRY_VERIFY_WITH_TIMEOUT(view->focusProxy() != nullptr, 20000);
-        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(60, 40));
+        clickLinkUntilOpened(*view);
         QTRY_COMPARE_WITH_TIMEOUT(m_catcher.opened, QList<QUrl>{server.url("/target")}, 20000);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(view->url(), server.url("/link"));
@@ -266,6 +266,17 @@ private slots:
     }
 
 private:
+    // Clicks the link at the top left of the page until the desktop is asked to open something:
+    // on a busy machine a click can come before the engine has laid the page out, and then
+    // meets no link. Each click is given 3 s to have its effect before the next.
+    void clickLinkUntilOpened(QWebEngineView& view) {
+        bool opened = false;
+        for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
+            QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(60, 40));
+            opened = QTest::qWaitFor([this] { return !m_catcher.opened.isEmpty(); }, 3000);
+        }
+    }
+
     UrlCatcher m_catcher{{QStringLiteral("http")}};
 };
 
