@@ -43,9 +43,14 @@ struct Desk {
     DrawIntake intake;
 };
 
-std::unique_ptr<Desk> openDesk(const CommandLine& line, Clock& clock, std::string& error) {
+// The store of the command line's database; nullptr and the reason when it cannot be opened.
+std::unique_ptr<DrawStore> openStore(const CommandLine& line, std::string& error) {
     const std::optional<std::string> location = databaseLocation(line.db, line.dbPasswordFile, error);
-    std::unique_ptr<DrawStore> store = location ? openDrawStore(*location, error) : nullptr;
+    return location ? openDrawStore(*location, error) : nullptr;
+}
+
+std::unique_ptr<Desk> openDesk(const CommandLine& line, Clock& clock, std::string& error) {
+    std::unique_ptr<DrawStore> store = openStore(line, error);
     return store ? std::make_unique<Desk>(std::move(store), clock) : nullptr;
 }
 
@@ -169,14 +174,14 @@ std::optional<std::string> exportText(const DrawStore& store, std::string& error
     }
 }
 
-int runExport(const CommandLine& line, Clock& clock, std::ostream& out, std::ostream& err) {
+int runExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
     std::string error;
-    const std::unique_ptr<Desk> desk = openDesk(line, clock, error);
-    if (!desk) {
+    const std::unique_ptr<DrawStore> store = openStore(line, error);
+    if (!store) {
         err << "k3drawd export: " << error << "\n";
         return kExitBadCommandLine;
     }
-    const std::optional<std::string> text = exportText(*desk->store, error);
+    const std::optional<std::string> text = exportText(*store, error);
     if (!text) {
         err << "k3drawd export: nothing written: the database refused a read: " << error << "\n";
         return kExitBadCommandLine;
@@ -238,7 +243,7 @@ int runDrawCommand(const std::vector<std::string>& arguments, Clock& clock, std:
         err << stop->error;
         return stop->exitStatus;
     }
-    if (isExport) return runExport(line, clock, out, err);
+    if (isExport) return runExport(line, out, err);
     return isImport ? runImport(line, clock, out, err) : runAdd(line, clock, out, err);
 }
 

@@ -19,15 +19,15 @@ prometheus::ClientMetric::Label label(std::string name, std::string_view value) 
     return {std::move(name), std::string(value)};
 }
 
-prometheus::MetricFamily family(std::string name, std::string help, prometheus::MetricType type) {
+}  // namespace
+
+prometheus::MetricFamily metricFamily(std::string name, std::string help, prometheus::MetricType type) {
     prometheus::MetricFamily result;
     result.name = std::move(name);
     result.help = std::move(help);
     result.type = type;
     return result;
 }
-
-}  // namespace
 
 CallLabel callLabelOf(std::string_view function) {
     const auto found = std::find(kCallNames.begin() + 1, kCallNames.end() - 1, function);
@@ -72,9 +72,9 @@ void RequestFigures::called(CallLabel call, std::chrono::nanoseconds took) {
 }
 
 std::vector<prometheus::MetricFamily> RequestFigures::collect() const {
-    auto requests = family("k3drawd_requests_total", "Requests answered, by route and status.",
+    auto requests = metricFamily("k3drawd_requests_total", "Requests answered, by route and status.",
                            prometheus::MetricType::Counter);
-    auto routeDurations = family("k3drawd_request_duration_seconds",
+    auto routeDurations = metricFamily("k3drawd_request_duration_seconds",
                                  "Time from a request's last byte to its reply, by route.",
                                  prometheus::MetricType::Histogram);
     for (size_t r = 0; r < kRoutes; ++r) {
@@ -91,7 +91,7 @@ std::vector<prometheus::MetricFamily> RequestFigures::collect() const {
         duration.label = {label("route", kRouteNames[r])};
         routeDurations.metric.push_back(std::move(duration));
     }
-    auto callDurations = family("k3drawd_call_duration_seconds",
+    auto callDurations = metricFamily("k3drawd_call_duration_seconds",
                                 "Time from a protocol call's last byte to its reply, by function.",
                                 prometheus::MetricType::Histogram);
     for (size_t c = 0; c < kCalls; ++c) {

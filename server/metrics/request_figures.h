@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ enum class CallLabel : uint8_t {
     Refused,
     Count
 };
+
+// A family without metrics yet, of that name, help text and type.
+prometheus::MetricFamily metricFamily(std::string name, std::string help, prometheus::MetricType type);
 
 // The label of a call function's name; Refused for a name that is not one of them.
 CallLabel callLabelOf(std::string_view function);

@@ -31,10 +31,7 @@ void ServiceMetrics::drawsStored(DrawSourceLabel source, uint64_t count) {
 }
 
 prometheus::MetricFamily gaugeFamily(std::string name, std::string help, double value) {
-    prometheus::MetricFamily family;
-    family.name = std::move(name);
-    family.help = std::move(help);
-    family.type = prometheus::MetricType::Gauge;
+    prometheus::MetricFamily family = metricFamily(std::move(name), std::move(help), prometheus::MetricType::Gauge);
     prometheus::ClientMetric metric;
     metric.gauge.value = value;
     family.metric.push_back(std::move(metric));
@@ -55,10 +52,7 @@ template <size_t N>
 prometheus::MetricFamily countersBy(std::string name, std::string help, const std::string& label,
                                     const std::array<const char*, N>& values,
                                     const std::array<std::atomic<uint64_t>, N>& counts) {
-    prometheus::MetricFamily family;
-    family.name = std::move(name);
-    family.help = std::move(help);
-    family.type = prometheus::MetricType::Counter;
+    prometheus::MetricFamily family = metricFamily(std::move(name), std::move(help), prometheus::MetricType::Counter);
     for (size_t i = 0; i < N; ++i) {
         prometheus::ClientMetric metric;
         metric.label = {{label, values[i]}};
@@ -85,10 +79,9 @@ std::string ServiceMetrics::text() const {
                                   "source", {"random", "feed"}, m_drawsStored));
     families.push_back(counterFamily("k3drawd_corrections_total", "Corrections this service stored.",
                                      static_cast<double>(m_corrections.load(std::memory_order_relaxed))));
-    prometheus::MetricFamily storeCalls;
-    storeCalls.name = "k3drawd_store_call_duration_seconds";
-    storeCalls.help = "Time each store call (a read, a write, the writer's look) took.";
-    storeCalls.type = prometheus::MetricType::Histogram;
+    prometheus::MetricFamily storeCalls =
+        metricFamily("k3drawd_store_call_duration_seconds", "Time each store call (a read, a write, the writer's look) took.",
+                     prometheus::MetricType::Histogram);
     storeCalls.metric.push_back(m_storeCalls.collect());
     families.push_back(std::move(storeCalls));
     {
