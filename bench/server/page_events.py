@@ -32,6 +32,7 @@ import urllib.parse
 SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
 FIRST_DAY = "20261101"
 GIVE_UP_SECONDS = 30
+SETTLE_SECONDS = 1.0
 
 
 def resident_kib(pid):
@@ -85,8 +86,11 @@ class Subscribers:
             self.sockets.append(sock)
         self.wait_for(b"retry: 2000", "the streams' heads")
 
-    def wait_for(self, needle, what):
-        """Reads until every stream has shown needle; the kernel's arrival time of each (UTC s)."""
+    def wait_for(self, needle, what, settle=0.0):
+        """Reads until every stream has shown needle; the kernel's arrival time of each (UTC s).
+        With settle, first sleeps that long, so that the reading does not take the cores the
+        service is delivering on: the kernel stamps each event when it arrives, not when read."""
+        time.sleep(settle)
         arrived = [None] * len(self.sockets)
         seen = [b""] * len(self.sockets)
         left = len(self.sockets)
@@ -150,7 +154,7 @@ def main():
             for index in range(1, arguments.draws + 1):
                 period, began, posted = post_draw(admin_port, token, index, (index % 6 + 1, 2, 5))
                 posts.append(posted * 1000)
-                arrived = subscribers.wait_for(period.encode(), f"the event of {period}")
+                arrived = subscribers.wait_for(period.encode(), f"the event of {period}", SETTLE_SECONDS)
                 delays += [(at - began) * 1000 for at in arrived]
                 time.sleep(0.5)
             held_probes = probes_per_second(port, arguments.seconds)

@@ -302,6 +302,12 @@ void HttpSession::openStream(HttpReply reply) {
     head += "Connection: close\r\n\r\n" + reply.body;
     m_streamQueue.push_back(std::make_shared<const std::string>(std::move(head)));
     m_stream = std::move(reply.stream);
+    error_code error;
+    m_socket.non_blocking(true, error);  // a stream's writes never wait on the thread: see writeStream
+    if (error) {
+        close();
+        return;
+    }
     // Events published from here on queue behind the head.
     m_stream->subscribe(shared_from_this(), reply.lastEventId);
     writeStream();
@@ -334,14 +340,34 @@ void HttpSession::queueStreamBytes(const SharedBytes& bytes) {
 }
 
 void HttpSession::writeStream() {
-    m_streamWriteBegan = std::chrono::steady_clock::now();
-    const std::string& bytes = *m_streamQueue.front();
-    asio::async_write(
-        m_socket, asio::buffer(bytes.data(), bytes.size()),
-        [self = shared_from_this()](const error_code& error, size_t) { self->onStreamWritten(error); });
+    // An event is a few hundred bytes and the socket's buffer almost always has room: sent right
+    // here it costs one send, with no operation of the reactor and no completion to run, which
+    // with ten thousand streams is most of the time an event takes to reach them all.
+    while (!m_streamQueue.empty()) {
+        const std::string& bytes = *m_streamQueue.front();
+        error_code error;
+        m_streamFrontSent += m_socket.write_some(asio::buffer(bytes) + m_streamFrontSent, error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            break;
+        }
+        if (error) {
+            close();
+            return;
+        }
+        if (m_streamFrontSent < bytes.size()) {
+            continue;
+        }
+        m_streamFrontSent = 0;
+        m_streamQueue.pop_front();
+    }
+    if (!m_streamQueue.empty()) {
+        m_streamWriteBegan = std::chrono::steady_clock::now();
+        m_socket.async_wait(Socket::wait_write,
+                            [self = shared_from_this()](const error_code& error) { self->onStreamWritable(error); });
+    }
 }
 
-void HttpSession::onStreamWritten(const error_code& error) {
+void HttpSession::onStreamWritable(const error_code& error) {
     if (m_closed) {
         return;
     }
@@ -349,10 +375,7 @@ void HttpSession::onStreamWritten(const error_code& error) {
         close();
         return;
     }
-    m_streamQueue.pop_front();
-    if (!m_streamQueue.empty()) {
-        writeStream();
-    }
+    writeStream();
 }
 
 void HttpSession::watchStreamEnd() {

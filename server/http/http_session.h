@@ -67,8 +67,9 @@ private:
     void writeReply();
     void openStream(HttpReply reply);
     void queueStreamBytes(const SharedBytes& bytes);
+    // Writes what the socket takes now; waits for it to take more only when it is full.
     void writeStream();
-    void onStreamWritten(const boost::system::error_code& error);
+    void onStreamWritable(const boost::system::error_code& error);
     // A held stream reads nothing, but notices when the client goes.
     void watchStreamEnd();
     void onWritten(const boost::system::error_code& error);
@@ -91,6 +92,7 @@ private:
     SessionContext& m_context;
     std::shared_ptr<EventStream> m_stream;
     std::deque<SharedBytes> m_streamQueue;  // the front one is being written
+    size_t m_streamFrontSent = 0;           // of the front one
     std::chrono::steady_clock::time_point m_streamWriteBegan;
     Phase m_phase = Phase::Idle;
     bool m_closed = false;
