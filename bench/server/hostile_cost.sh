@@ -8,6 +8,11 @@
 # the flooding client shares, that is the least a probe can wait.
 #
 #   bench/server/hostile_cost.sh [BUILD_DIR] [SECONDS]
+#
+# PROBE_CLIENTS=N probes over N connections at once (default 1: one request at a time).
+# FLOOD_NICE=N runs the flooding clients and the busy loops at that niceness: on a machine of
+# few cores the flood's own client then takes less of the cores the service shares with it, as
+# an attacker's machine would take none of them; the service does the same work for each call.
 set -eu
 
 build=${1:-build}
@@ -15,6 +20,8 @@ seconds=${2:-5}
 drawd="$build/server/app/k3drawd"
 load="$build/bench/server/k3drawd_load"
 flooders=8
+flood_nice=${FLOOD_NICE:-0}
+probe_clients=${PROBE_CLIENTS:-1}
 unread=300
 
 for tool in "$drawd" "$load"; do
@@ -57,7 +64,8 @@ ratio() { echo "$1 $2" | awk '{ printf "%.3f", $1 / $2 }'; }
 during() {
     mode=$1 clients=$2
     shift 3
-    "$load" --url "$url" --seconds $((seconds + 2)) --mode "$mode" --clients "$clients" >"$work/flood.out" &
+    nice -n "$flood_nice" "$load" --url "$url" --seconds $((seconds + 2)) --mode "$mode" --clients "$clients" \
+        >"$work/flood.out" &
     flood_pid=$!
     sleep 1
     run_load "$@"
@@ -70,7 +78,7 @@ during() {
 burning() {
     shift
     for _ in $(seq "$(nproc)"); do
-        sh -c 'while :; do :; done' &
+        nice -n "$flood_nice" sh -c 'while :; do :; done' &
         burn_pids="$burn_pids $!"
     done
     sleep 1
@@ -86,10 +94,10 @@ wrong=$(run_load --mode wrongkey --clients "$flooders")
 echo "handshake  $handshakes"
 echo "wrongkey   $wrong"
 echo "ratio wrongkey/handshake: $(ratio "$(field per_second "$wrong")" "$(field per_second "$handshakes")")"
-quiet=$(run_load --mode probe --clients 1)
-busy=$(burning -- --mode probe --clients 1)
-honest=$(during handshake "$flooders" -- --mode probe --clients 1)
-loaded=$(during wrongkey "$flooders" -- --mode probe --clients 1)
+quiet=$(run_load --mode probe --clients "$probe_clients")
+busy=$(burning -- --mode probe --clients "$probe_clients")
+honest=$(during handshake "$flooders" -- --mode probe --clients "$probe_clients")
+loaded=$(during wrongkey "$flooders" -- --mode probe --clients "$probe_clients")
 echo "probe quiet             $quiet"
 echo "probe, cores kept busy  $busy"
 echo "probe during handshakes $honest"
@@ -101,8 +109,8 @@ echo "ratio probe p99 during wrongkey/during handshakes: $(ratio "$(field p99_ms
 echo "== getforecast of 100 keys"
 alone=$(run_load --mode forecast --clients 1)
 echo "forecast alone         $alone"
-quiet=$(run_load --mode probe --path /history --clients 1)
-loaded=$(during forecast "$flooders" -- --mode probe --path /history --clients 1)
+quiet=$(run_load --mode probe --path /history --clients "$probe_clients")
+loaded=$(during forecast "$flooders" -- --mode probe --path /history --clients "$probe_clients")
 echo "history quiet          $quiet"
 echo "history during flood   $loaded"
 echo "ratio history p99 during/quiet: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$quiet")")"
