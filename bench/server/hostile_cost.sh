@@ -3,9 +3,10 @@
 # same run: calls sealed under no key of the caller's after 4,096 handshakes against handshakes,
 # and a probe's p99 during such a flood; the largest "getforecast" (100 keys) alone, and a
 # history page's p99 during a flood of them; k3drawd's resident memory with 300 downloads of a
-# 4 MiB offer asked for and never read. Beside the probe during the flood, the probe while
-# processes that have nothing to do with k3drawd keep every core busy: on a machine whose cores
-# the flooding client shares, that is the least a probe can wait.
+# 4 MiB offer asked for and never read. Beside the history page during the forecasts, the same
+# page during a flood of honest calls (a handshake and the newest draw). Beside the probe during
+# the flood, the probe while processes that have nothing to do with k3drawd keep every core
+# busy: on a machine whose cores the flooding client shares, that is the least a probe can wait.
 #
 #   bench/server/hostile_cost.sh [BUILD_DIR] [SECONDS]
 #
@@ -110,10 +111,13 @@ echo "== getforecast of 100 keys"
 alone=$(run_load --mode forecast --clients 1)
 echo "forecast alone         $alone"
 quiet=$(run_load --mode probe --path /history --clients "$probe_clients")
+honest=$(during call "$flooders" -- --mode probe --path /history --clients "$probe_clients")
 loaded=$(during forecast "$flooders" -- --mode probe --path /history --clients "$probe_clients")
 echo "history quiet          $quiet"
+echo "history during calls   $honest"
 echo "history during flood   $loaded"
 echo "ratio history p99 during/quiet: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$quiet")")"
+echo "ratio history p99 during forecasts/during honest calls: $(ratio "$(field p99_ms "$loaded")" "$(field p99_ms "$honest")")"
 
 echo "== $unread downloads of a 4 MiB offer asked for and never read"
 python3 - "$drawd_pid" "$port" "$unread" <<'PY'
