@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <regex>
@@ -116,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Api, ApiReplies,
                                            ApiCase{"/api/plan?periods=1", "application/json; charset=utf-8"},
                                            ApiCase{"/api/plan?periods=3", "application/json; charset=utf-8"},
                                            ApiCase{"/api/statistics", "application/json; charset=utf-8"},
+                                           ApiCase{"/api/statistics?draws=500",
+                                                   "application/json; charset=utf-8"},
                                            ApiCase{"/api/draws.csv", "text/csv; charset=utf-8"},
+                                           ApiCase{"/api/draws.csv?draws=200", "text/csv; charset=utf-8"},
                                            ApiCase{"/api/plan.csv?periods=2", "text/csv; charset=utf-8"},
                                            ApiCase{"/", "text/html; charset=utf-8"}));
 
@@ -137,6 +141,40 @@ TEST_F(PageTest, PlanRepliesDifferByPeriodsAndRefuseOthers) {
             << query;
     }
     EXPECT_TRUE(fetchWith(service->port(), "/api/other").starts_with("HTTP/1.1 404"));
+}
+
+// A new store starts with more than 100 draws and fewer than 200: each count takes what there is
+// of it, no count is 50 as before, and any other count is refused.
+TEST_F(PageTest, StatisticsFollowTheDrawCountAndRefuseOthers) {
+    const auto service = start(kStillDraws);
+    ASSERT_TRUE(service->isRunning());
+    const auto statisticsOver = [&](const std::string& query) {
+        return nlohmann::json::parse(bodyOf(fetchWith(service->port(), "/api/statistics" + query)));
+    };
+    EXPECT_EQ(statisticsOver(""), statisticsOver("?draws=50"));
+    EXPECT_EQ(statisticsOver("")["note"], "统计最近50期");
+    const auto hundred = statisticsOver("?draws=100");
+    EXPECT_EQ(hundred["note"], "统计最近100期");
+    EXPECT_EQ(hundred["periods"].size(), 100U);
+    const auto all = statisticsOver("?draws=500");
+    const std::size_t stored = all["periods"].size();
+    ASSERT_GT(stored, 100U);
+    ASSERT_LT(stored, 200U);
+    const std::string have = std::to_string(stored);
+    EXPECT_EQ(all["note"], "只有" + have + "期开奖数据，按现有" + have + "期统计");
+    EXPECT_EQ(statisticsOver("?draws=200"), all);
+    // The history's CSV: its header line and one line per draw.
+    const std::string csv = bodyOf(fetchWith(service->port(), "/api/draws.csv?draws=100"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 101) << csv;
+
+    for (const char* query : {"?draws=0", "?draws=49", "?draws=1000", "?draws=100x", "?draws=", "?draws",
+                              "?draws=-50", "?draws=+100", "?draws=1e2"}) {
+        for (const char* path : {"/api/statistics", "/api/draws.csv"}) {
+            const std::string reply = fetchWith(service->port(), std::string(path) + query);
+            EXPECT_TRUE(reply.starts_with("HTTP/1.1 400")) << path << query << "\n" << reply;
+            EXPECT_EQ(nlohmann::json::parse(bodyOf(reply))["error"], "draws must be 50, 100, 200 or 500");
+        }
+    }
 }
 
 // Many subscribers, draws every 2 s: each gets every draw's event once, in order, and all of

@@ -6,6 +6,8 @@
 // The window's own words while the draw is due.
 const DRAW_DUE = '正在开奖……';
 const PERIODS_KEY = 'k3.formulaPeriods';
+const DRAW_COUNT_KEY = 'k3.statisticsDraws';
+const DRAW_COUNTS = [50, 100, 200, 500];
 const RECONNECT_MS = 2000;
 const SVG = 'http://www.w3.org/2000/svg';
 
@@ -29,6 +31,11 @@ async function getJson(url) {
 function chosenPeriods() {
   const saved = Number(localStorage.getItem(PERIODS_KEY));
   return saved >= 1 && saved <= 3 ? saved : 3;
+}
+
+function chosenDrawCount() {
+  const saved = Number(localStorage.getItem(DRAW_COUNT_KEY));
+  return DRAW_COUNTS.includes(saved) ? saved : DRAW_COUNTS[0];
 }
 
 // "MM：SS" as the window writes it; the due text once the time has come.
@@ -124,10 +131,22 @@ async function loadPlan() {
   showPlan(await getJson('/api/plan?periods=' + chosenPeriods()));
 }
 
+// The statistics and the history's CSV over the chosen number of draws.
+function getStatistics() {
+  const count = chosenDrawCount();
+  byId('export-draws').setAttribute('href', '/api/draws.csv?draws=' + count);
+  return getJson('/api/statistics?draws=' + count);
+}
+
+async function loadStatistics() {
+  statistics = await getStatistics();
+  showStatistics();
+}
+
 // Everything again: at the start, after each event and after a reconnection.
 async function loadAll() {
   const [newDraws, plan, newStatistics] = await Promise.all([
-    getJson('/api/draws'), getJson('/api/plan?periods=' + chosenPeriods()), getJson('/api/statistics')]);
+    getJson('/api/draws'), getJson('/api/plan?periods=' + chosenPeriods()), getStatistics()]);
   draws = newDraws;
   statistics = newStatistics;
   lastEventId = draws.id;
@@ -184,6 +203,11 @@ function start() {
   byId('periods').addEventListener('change', (event) => {
     localStorage.setItem(PERIODS_KEY, event.target.value);
     loadPlan().catch(() => setConnected(false));
+  });
+  byId('stat-draws').value = String(chosenDrawCount());
+  byId('stat-draws').addEventListener('change', (event) => {
+    localStorage.setItem(DRAW_COUNT_KEY, event.target.value);
+    loadStatistics().catch(() => setConnected(false));
   });
   byId('chart-number').addEventListener('change', drawChart);
   byId('copy').addEventListener('click', copyPlan);
