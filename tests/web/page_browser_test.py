@@ -105,11 +105,12 @@ def choose_draw_count(browser, count):
                      f" s.dispatchEvent(new Event('change')); }})()")
 
 
-# What the statistics view shows: its note, the points of the sums' line and the CSV it offers.
+# What the statistics view shows: its note, the points of the sums' line and the CSV it offers
+# (without the event the page names in it).
 STAT_VIEW = ("[(document.getElementById('stat-note') || {}).textContent,"
              " (document.querySelector('#chart polyline:last-of-type') || {getAttribute: () => ''})"
              ".getAttribute('points').split(' ').length,"
-             " (document.getElementById('export-draws') || {getAttribute: () => ''}).getAttribute('href')]")
+             " (document.getElementById('export-draws') || {getAttribute: () => ''}).getAttribute('href').split('&')[0]]")
 
 
 def stat_view_is(expected):

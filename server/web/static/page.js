@@ -16,9 +16,18 @@ let draws = null;
 let statistics = null;
 let events = null;
 let lastEventId = '';
+let loadsStarted = 0;
 
 function setText(id, text) {
   byId(id).textContent = text;
+}
+
+// A read of the API that names the draws the page knows of (the event id), when it knows them:
+// after an event, a cache in front of the service (nginx keeps the API for a few seconds) has
+// not seen the address yet, so it cannot answer with the draws from before the event.
+function apiPath(path, eventId) {
+  if (!eventId) return path;
+  return path + (path.includes('?') ? '&' : '?') + 'event=' + encodeURIComponent(eventId);
 }
 
 async function getJson(url) {
@@ -127,26 +136,33 @@ function showStatistics() {
   drawChart();
 }
 
+function getPlan(eventId) {
+  return getJson(apiPath('/api/plan?periods=' + chosenPeriods(), eventId));
+}
+
 async function loadPlan() {
-  showPlan(await getJson('/api/plan?periods=' + chosenPeriods()));
+  showPlan(await getPlan(lastEventId));
 }
 
 // The statistics and the history's CSV over the chosen number of draws.
-function getStatistics() {
+function getStatistics(eventId) {
   const count = chosenDrawCount();
-  byId('export-draws').setAttribute('href', '/api/draws.csv?draws=' + count);
-  return getJson('/api/statistics?draws=' + count);
+  byId('export-draws').setAttribute('href', apiPath('/api/draws.csv?draws=' + count, eventId));
+  return getJson(apiPath('/api/statistics?draws=' + count, eventId));
 }
 
 async function loadStatistics() {
-  statistics = await getStatistics();
+  statistics = await getStatistics(lastEventId);
   showStatistics();
 }
 
-// Everything again: at the start, after each event and after a reconnection.
-async function loadAll() {
+// Everything again: at the start, after each event (named by eventId) and after a reconnection.
+async function loadAll(eventId) {
+  const load = ++loadsStarted;
   const [newDraws, plan, newStatistics] = await Promise.all([
-    getJson('/api/draws'), getJson('/api/plan?periods=' + chosenPeriods()), getStatistics()]);
+    getJson(apiPath('/api/draws', eventId)), getPlan(eventId), getStatistics(eventId)]);
+  // A load started later (after a newer event) shows its draws, not these.
+  if (load !== loadsStarted) return;
   draws = newDraws;
   statistics = newStatistics;
   lastEventId = draws.id;
@@ -159,8 +175,8 @@ function setConnected(connected) {
   byId('connection').hidden = connected;
 }
 
-function reload() {
-  loadAll().catch(() => setConnected(false));
+function reload(eventId) {
+  loadAll(eventId).catch(() => setConnected(false));
 }
 
 // Named after the draws the page shows, so that a draw made before the stream opened is sent at once.
@@ -172,7 +188,7 @@ function openEvents() {
     reload();
   });
   events.addEventListener('draws', (event) => {
-    if (event.lastEventId !== lastEventId) reload();
+    if (event.lastEventId !== lastEventId) reload(event.lastEventId);
   });
   events.addEventListener('error', () => {
     setConnected(false);
