@@ -18,6 +18,9 @@
 
 namespace k3 {
 
+// The numbers of draws a player may take the statistics over, smallest first.
+inline constexpr std::array<std::size_t, 4> kStatisticsDrawCounts = {50, 100, 200, 500};
+
 struct StatisticsRequest {
     const std::vector<DrawRecord>& draws;  // newest first, as the service sends them
     std::size_t wanted = 0;                // N: the draws to take statistics over

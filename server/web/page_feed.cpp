@@ -4,9 +4,13 @@
 
 #include "draws/draw_time.h"
 #include "server/feed/draw_feed.h"
+#include "server/feed/recent_draws.h"
 #include "stats/honest_plan.h"
 
 namespace k3 {
+
+// The draws of every snapshot are read from memory, never from the store, while it is loaded.
+static_assert(kPageDraws <= RecentDraws::kCapacity);
 
 PageFeed::PageFeed(DrawFeed& feed) : m_feed(feed) {}
 
@@ -48,7 +52,7 @@ void PageFeed::wake() {
 }
 
 bool PageFeed::look() {
-    DrawsRead read = m_feed.reader().latest(static_cast<int>(kHonestPlanDraws));
+    DrawsRead read = m_feed.reader().latest(static_cast<int>(kPageDraws));
     if (read.failed || read.value.empty()) {
         return false;
     }

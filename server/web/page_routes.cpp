@@ -64,29 +64,64 @@ const PageAsset* findAsset(std::string_view name) {
     return nullptr;
 }
 
-// The value of the first key=value pair of that key in the query, as sent; empty when none.
-std::string queryValue(std::string_view query, std::string_view key) {
+// Calls visit with each key=value pair of the query until it returns true; whether one did.
+template <typename Visit>
+bool anyQueryPair(std::string_view query, const Visit& visit) {
     for (std::size_t start = 0; start <= query.size();) {
         const std::size_t end = std::min(query.find('&', start), query.size());
-        const std::string_view pair = query.substr(start, end - start);
-        if (pair.size() > key.size() && pair.starts_with(key) && pair[key.size()] == '=') {
-            return std::string(pair.substr(key.size() + 1));
-        }
+        if (visit(query.substr(start, end - start))) return true;
         start = end + 1;
     }
-    return {};
+    return false;
+}
+
+// Whether the query names the key, with a value or without.
+bool hasQueryKey(std::string_view query, std::string_view key) {
+    return anyQueryPair(query,
+                        [key](std::string_view pair) { return pair.substr(0, pair.find('=')) == key; });
+}
+
+// The value of the first key=value pair of that key in the query, as sent; empty when none.
+std::string queryValue(std::string_view query, std::string_view key) {
+    std::string value;
+    anyQueryPair(query, [key, &value](std::string_view pair) {
+        if (pair.size() <= key.size() || !pair.starts_with(key) || pair[key.size()] != '=') return false;
+        value = pair.substr(key.size() + 1);
+        return true;
+    });
+    return value;
+}
+
+// The whole number of that key in the query; nullopt when it is missing or not a plain number.
+std::optional<int> queryNumber(std::string_view query, std::string_view key) {
+    const std::string value = queryValue(query, key);
+    int number = 0;
+    const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || last != value.data() + value.size()) return std::nullopt;
+    return number;
 }
 
 // periods=1, 2 or 3 in the query; nullopt for anything else, also for none.
 std::optional<std::size_t> periodsSlot(std::string_view query) {
-    const std::string value = queryValue(query, "periods");
-    int periods = 0;
-    const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), periods);
-    if (value.empty() || error != std::errc() || last != value.data() + value.size() || periods < 1 ||
-        periods > kPageFormulaPeriods) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(periods - 1);
+    const std::optional<int> periods = queryNumber(query, "periods");
+    if (!periods || *periods < 1 || *periods > kPageFormulaPeriods) return std::nullopt;
+    return static_cast<std::size_t>(*periods - 1);
+}
+
+// draws=50, 100, 200 or 500 in the query, 50 when there is no draws= at all; nullopt for
+// anything else.
+std::optional<std::size_t> drawsSlot(std::string_view query) {
+    if (!hasQueryKey(query, "draws")) return drawCountSlot(kStatisticsDrawCounts.front());
+    const std::optional<int> draws = queryNumber(query, "draws");
+    if (!draws || *draws < 0) return std::nullopt;
+    return drawCountSlot(static_cast<std::size_t>(*draws));
+}
+
+HttpReply refused(std::string_view reason) {
+    HttpReply reply = statusOnly(400);
+    reply.contentType = "application/json; charset=utf-8";
+    reply.body = R"({"error":")" + std::string(reason) + R"("})";
+    return reply;
 }
 
 }  // namespace
@@ -115,16 +150,15 @@ HttpReply PageRoutes::api(const HttpRequest& request) const {
     const std::shared_ptr<const PageSnapshot> snapshot = m_feed.snapshot();
     const std::string_view path = request.path;
     if (path == "/api/draws") return withEtag(request, snapshot->draws);
-    if (path == "/api/statistics") return withEtag(request, snapshot->statistics);
-    if (path == "/api/draws.csv") return withEtag(request, snapshot->drawsCsv);
+    if (path == "/api/statistics" || path == "/api/draws.csv") {
+        const std::optional<std::size_t> slot = drawsSlot(request.query);
+        if (!slot) return refused("draws must be 50, 100, 200 or 500");
+        return withEtag(request,
+                        path == "/api/statistics" ? snapshot->statistics[*slot] : snapshot->drawsCsv[*slot]);
+    }
     if (path != "/api/plan" && path != "/api/plan.csv") return statusOnly(404);
     const std::optional<std::size_t> slot = periodsSlot(request.query);
-    if (!slot) {
-        HttpReply refused = statusOnly(400);
-        refused.contentType = "application/json; charset=utf-8";
-        refused.body = R"({"error":"periods must be 1, 2 or 3"})";
-        return refused;
-    }
+    if (!slot) return refused("periods must be 1, 2 or 3");
     return withEtag(request, path == "/api/plan" ? snapshot->plans[*slot] : snapshot->plansCsv[*slot]);
 }
 

@@ -10,6 +10,8 @@
 #include "stats/omission.h"
 #include "stats/statistics_report.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace k3 {
@@ -97,6 +99,11 @@ std::string statisticsBody(const DrawWindow& window) {
                         {"omissionSeries", std::move(series)}});
 }
 
+std::vector<DrawRecord> newestOf(const std::vector<DrawRecord>& newestFirst, std::size_t count) {
+    const auto taken = static_cast<std::ptrdiff_t>(std::min(count, newestFirst.size()));
+    return {newestFirst.begin(), newestFirst.begin() + taken};
+}
+
 std::string eventIdOf(const std::vector<DrawRecord>& draws) {
     std::string numbers;
     for (const DrawRecord& draw : draws) numbers += draw.period + "=" + draw.numbers + ";";
@@ -108,14 +115,22 @@ std::string eventIdOf(const std::vector<DrawRecord>& draws) {
 
 std::string etagOf(std::string_view body) { return "\"" + hex(digestOf(body)) + "\""; }
 
+std::optional<std::size_t> drawCountSlot(std::size_t draws) {
+    const auto found = std::find(kStatisticsDrawCounts.begin(), kStatisticsDrawCounts.end(), draws);
+    if (found == kStatisticsDrawCounts.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - kStatisticsDrawCounts.begin());
+}
+
 PageSnapshot makePageSnapshot(const std::string& spec, const std::vector<StoredDraw>& newestFirst,
                               std::optional<int64_t> nextAt, const std::string& nextPeriod) {
-    std::vector<DrawRecord> draws;
-    for (std::size_t i = 0; i < newestFirst.size() && i < kHonestPlanDraws; ++i) {
-        draws.push_back(newestFirst[i].record);
+    std::vector<DrawRecord> held;
+    for (std::size_t i = 0; i < newestFirst.size() && i < kPageDraws; ++i) {
+        held.push_back(newestFirst[i].record);
     }
+    const std::vector<DrawRecord> draws = newestOf(held, kHonestPlanDraws);
     PageSnapshot snapshot;
-    snapshot.eventId = eventIdOf(draws);
+    // Named after every draw the page can show, so that a correction of any of them is news.
+    snapshot.eventId = eventIdOf(held);
     snapshot.draws = webFile(kJsonType, drawsBody(snapshot.eventId, draws, nextAt, nextPeriod));
     for (int periods = 1; periods <= kPageFormulaPeriods; ++periods) {
         const HonestPlan plan = honestPlan(spec, periods, draws);
@@ -123,8 +138,11 @@ PageSnapshot makePageSnapshot(const std::string& spec, const std::vector<StoredD
         snapshot.plans[slot] = webFile(kJsonType, planBody(periods, plan));
         snapshot.plansCsv[slot] = webFile(kCsvType, planCsv(plan.plan));
     }
-    snapshot.statistics = webFile(kJsonType, statisticsBody(readDrawWindow(draws, kHonestPlanDraws)));
-    snapshot.drawsCsv = webFile(kCsvType, historyCsv(draws));
+    for (std::size_t slot = 0; slot < kPageDrawCounts; ++slot) {
+        const std::size_t count = kStatisticsDrawCounts[slot];
+        snapshot.statistics[slot] = webFile(kJsonType, statisticsBody(readDrawWindow(held, count)));
+        snapshot.drawsCsv[slot] = webFile(kCsvType, historyCsv(newestOf(held, count)));
+    }
     const std::string newest = draws.empty() ? std::string() : draws.front().period;
     snapshot.event = "id: " + snapshot.eventId +
                      "\nevent: draws\ndata: " + compactJson({{"id", snapshot.eventId}, {"newest", newest}}) +

@@ -1,8 +1,8 @@
 # The deployment example on loopback, in parts: a PostgreSQL database made by
 # deploy/postgres/setup.sh in a throwaway cluster, k3drawd replicas fed from it, and nginx in
 # front of two of them with the shipped site deploy/nginx/k3drawd.conf (its ports changed to free
-# ones). Sourced by bash scripts (tests/deploy/nginx_replicas.sh, bench/server/compare_replicas.sh)
-# that have set
+# ones, its cache in $work). Sourced by bash scripts (tests/deploy/nginx_replicas.sh,
+# bench/server/compare_replicas.sh) that have set
 #   drawd  the k3drawd program
 #   work   a fresh folder of their own that others may read (nginx's workers and PostgreSQL run
 #          as other users when run as root)
@@ -107,7 +107,10 @@ stack_start_nginx() {
         -e "s|server 127.0.0.1:19202 |server 127.0.0.1:$3 |" \
         -e "s|listen 19200;|listen 127.0.0.1:$nginx_port;|" \
         -e "s|listen 19443 ssl;|listen 127.0.0.1:$tls_port ssl;|" \
-        -e "s|/etc/k3drawd/tls/|$work/tls/|" "$stack_site" >"$work/site.conf"
+        -e "s|/etc/k3drawd/tls/|$work/tls/|" \
+        -e "s|proxy_cache_path /var/lib/nginx/k3drawd-cache |proxy_cache_path $work/nginx-cache |" \
+        "$stack_site" >"$work/site.conf"
+    grep -q "proxy_cache_path $work/nginx-cache " "$work/site.conf" || { echo "FAIL: the site's cache line changed shape"; exit 1; }
     grep -q "127.0.0.1:$tls_port ssl" "$work/site.conf" || { echo "FAIL: the site's TLS listen line changed shape"; exit 1; }
     [ -f "$work/tls/fullchain.pem" ] || stack_tls
     grep -q "127.0.0.1:$3 " "$work/site.conf" || { echo "FAIL: the site's replica lines changed shape"; exit 1; }

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,11 +22,20 @@ sockaddr_in loopback(const std::string& address, int port) {
 
 }  // namespace
 
-RawConnection::RawConnection(int port, const std::string& from) {
+RawConnection::RawConnection(int port, const std::string& from) { connectTo(port, from, {}); }
+
+RawConnection::RawConnection(int port, ReceiveLimits limits) { connectTo(port, "127.0.0.1", limits); }
+
+void RawConnection::connectTo(int port, const std::string& from, ReceiveLimits limits) {
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in source = loopback(from, 0);
     const sockaddr_in target = loopback("127.0.0.1", port);
-    if (m_fd >= 0 && (::bind(m_fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0 ||
+    const auto setOption = [this](int level, int name, int value) {
+        return value == 0 || ::setsockopt(m_fd, level, name, &value, sizeof value) == 0;
+    };
+    if (m_fd >= 0 && (!setOption(SOL_SOCKET, SO_RCVBUF, limits.receiveBuffer) ||
+                      !setOption(IPPROTO_TCP, TCP_MAXSEG, limits.maxSegment) ||
+                      ::bind(m_fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0 ||
                       ::connect(m_fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0)) {
         ::close(m_fd);
         m_fd = -1;

@@ -8,10 +8,18 @@
 
 namespace k3::test {
 
+// A client that takes the service's bytes slowly: set before it connects, so that the service
+// sees a small window and small segments from the start. 0 leaves the system's choice.
+struct ReceiveLimits {
+    int receiveBuffer = 0;  // SO_RCVBUF
+    int maxSegment = 0;     // TCP_MAXSEG
+};
+
 class RawConnection {
 public:
     // Connects to 127.0.0.1:port from the loopback address from; connected() tells whether it did.
     explicit RawConnection(int port, const std::string& from = "127.0.0.1");
+    RawConnection(int port, ReceiveLimits limits);
     ~RawConnection();
     RawConnection(RawConnection&& other) noexcept;
     RawConnection(const RawConnection&) = delete;
@@ -28,6 +36,8 @@ public:
     bool closed() const { return m_closed; }
 
 private:
+    void connectTo(int port, const std::string& from, ReceiveLimits limits);
+
     int m_fd = -1;
     bool m_closed = false;
 };

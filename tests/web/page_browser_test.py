@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The page for browsers in a real headless Chromium against a real k3drawd on 127.0.0.1: the
 newest draw, a draw made by the service appearing without a reload, the formula-periods choice,
-the plan box against k3replay's for the same stored draws, the box after restarts, the lost
+the plan box against k3replay's for the same stored draws, the statistics' draw-count choice, the
+size of the first load, the box after restarts, the lost
 connection and its recovery, no sideways scrolling at 360 px and no console errors. With
 --screenshot it also writes the page at phone width as a PNG.
 
@@ -9,6 +10,7 @@ usage: page_browser_test.py K3DRAWD K3REPLAY [--screenshot FILE]"""
 
 import argparse
 import base64
+import gzip
 import json
 import os
 import re
@@ -98,6 +100,34 @@ def choose_periods(browser, periods):
                      f" s.dispatchEvent(new Event('change')); }})()")
 
 
+def choose_draw_count(browser, count):
+    browser.evaluate(f"(() => {{ const s = document.getElementById('stat-draws'); s.value = '{count}';"
+                     f" s.dispatchEvent(new Event('change')); }})()")
+
+
+# What the statistics view shows: its note, the points of the sums' line and the CSV it offers
+# (without the event the page names in it).
+STAT_VIEW = ("[(document.getElementById('stat-note') || {}).textContent,"
+             " (document.querySelector('#chart polyline:last-of-type') || {getAttribute: () => ''})"
+             ".getAttribute('points').split(' ').length,"
+             " (document.getElementById('export-draws') || {getAttribute: () => ''}).getAttribute('href').split('&')[0]]")
+
+
+def stat_view_is(expected):
+    return f"JSON.stringify({STAT_VIEW}) === {json.dumps(json.dumps(expected, ensure_ascii=False, separators=(',', ':')))}"
+
+
+# The first load's files as a browser that chose the largest draw count fetches them, gzipped.
+FIRST_LOAD = ["/", "/static/page.css", "/static/page.js", "/api/draws", "/api/plan?periods=3",
+              "/api/statistics?draws=500"]
+FIRST_LOAD_LIMIT = 250 * 1024
+
+
+def compressed_size(service, path):
+    with urllib.request.urlopen(f"http://127.0.0.1:{service.port}{path}", timeout=WAIT) as reply:
+        return len(gzip.compress(reply.read()))
+
+
 def plan_of(service, periods):
     return service.get(f"/api/plan?periods={periods}")["box"]
 
@@ -145,6 +175,22 @@ def run(arguments, work):
             boxes[periods] = expected
         check(len(set(boxes.values())) == 3, "each choice shows another box")
         check(browser.evaluate("localStorage.getItem('k3.formulaPeriods')") == "2", "the choice is remembered")
+
+        print("case: choosing 100 draws changes the statistics view and is remembered after a reload")
+        browser.wait_for(stat_view_is(["统计最近50期", 50, "/api/draws.csv?draws=50"]), WAIT,
+                         "the statistics over 50 draws")
+        choose_draw_count(browser, 100)
+        over_100 = ["统计最近100期", 100, "/api/draws.csv?draws=100"]
+        browser.wait_for(stat_view_is(over_100), WAIT, "the statistics over 100 draws")
+        check(service.get("/api/statistics?draws=100")["note"] == "统计最近100期", "the API's note over 100")
+        browser.call("Page.reload")
+        browser.wait_for(stat_view_is(over_100), WAIT, "the statistics over 100 draws after a reload")
+        check(browser.evaluate("document.getElementById('stat-draws').value") == "100", "the count after a reload")
+
+        print("case: the first load is under 250 KB compressed, also with 500 draws chosen")
+        sizes = {path: compressed_size(service, path) for path in FIRST_LOAD}
+        print(f"  gzipped first load: {sum(sizes.values())} bytes {sizes}")
+        check(sum(sizes.values()) < FIRST_LOAD_LIMIT, f"first load of {sum(sizes.values())} bytes compressed")
 
         print("case: the service stopped, the page says so and recovers; after a restart the box is the same")
         service.stop()

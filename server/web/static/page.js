@@ -6,6 +6,8 @@
 // The window's own words while the draw is due.
 const DRAW_DUE = '正在开奖……';
 const PERIODS_KEY = 'k3.formulaPeriods';
+const DRAW_COUNT_KEY = 'k3.statisticsDraws';
+const DRAW_COUNTS = [50, 100, 200, 500];
 const RECONNECT_MS = 2000;
 const SVG = 'http://www.w3.org/2000/svg';
 
@@ -14,9 +16,18 @@ let draws = null;
 let statistics = null;
 let events = null;
 let lastEventId = '';
+let loadsStarted = 0;
 
 function setText(id, text) {
   byId(id).textContent = text;
+}
+
+// A read of the API that names the draws the page knows of (the event id), when it knows them:
+// after an event, a cache in front of the service (nginx keeps the API for a few seconds) has
+// not seen the address yet, so it cannot answer with the draws from before the event.
+function apiPath(path, eventId) {
+  if (!eventId) return path;
+  return path + (path.includes('?') ? '&' : '?') + 'event=' + encodeURIComponent(eventId);
 }
 
 async function getJson(url) {
@@ -29,6 +40,11 @@ async function getJson(url) {
 function chosenPeriods() {
   const saved = Number(localStorage.getItem(PERIODS_KEY));
   return saved >= 1 && saved <= 3 ? saved : 3;
+}
+
+function chosenDrawCount() {
+  const saved = Number(localStorage.getItem(DRAW_COUNT_KEY));
+  return DRAW_COUNTS.includes(saved) ? saved : DRAW_COUNTS[0];
 }
 
 // "MM：SS" as the window writes it; the due text once the time has come.
@@ -120,14 +136,33 @@ function showStatistics() {
   drawChart();
 }
 
-async function loadPlan() {
-  showPlan(await getJson('/api/plan?periods=' + chosenPeriods()));
+function getPlan(eventId) {
+  return getJson(apiPath('/api/plan?periods=' + chosenPeriods(), eventId));
 }
 
-// Everything again: at the start, after each event and after a reconnection.
-async function loadAll() {
+async function loadPlan() {
+  showPlan(await getPlan(lastEventId));
+}
+
+// The statistics and the history's CSV over the chosen number of draws.
+function getStatistics(eventId) {
+  const count = chosenDrawCount();
+  byId('export-draws').setAttribute('href', apiPath('/api/draws.csv?draws=' + count, eventId));
+  return getJson(apiPath('/api/statistics?draws=' + count, eventId));
+}
+
+async function loadStatistics() {
+  statistics = await getStatistics(lastEventId);
+  showStatistics();
+}
+
+// Everything again: at the start, after each event (named by eventId) and after a reconnection.
+async function loadAll(eventId) {
+  const load = ++loadsStarted;
   const [newDraws, plan, newStatistics] = await Promise.all([
-    getJson('/api/draws'), getJson('/api/plan?periods=' + chosenPeriods()), getJson('/api/statistics')]);
+    getJson(apiPath('/api/draws', eventId)), getPlan(eventId), getStatistics(eventId)]);
+  // A load started later (after a newer event) shows its draws, not these.
+  if (load !== loadsStarted) return;
   draws = newDraws;
   statistics = newStatistics;
   lastEventId = draws.id;
@@ -140,8 +175,8 @@ function setConnected(connected) {
   byId('connection').hidden = connected;
 }
 
-function reload() {
-  loadAll().catch(() => setConnected(false));
+function reload(eventId) {
+  loadAll(eventId).catch(() => setConnected(false));
 }
 
 // Named after the draws the page shows, so that a draw made before the stream opened is sent at once.
@@ -153,7 +188,7 @@ function openEvents() {
     reload();
   });
   events.addEventListener('draws', (event) => {
-    if (event.lastEventId !== lastEventId) reload();
+    if (event.lastEventId !== lastEventId) reload(event.lastEventId);
   });
   events.addEventListener('error', () => {
     setConnected(false);
@@ -184,6 +219,11 @@ function start() {
   byId('periods').addEventListener('change', (event) => {
     localStorage.setItem(PERIODS_KEY, event.target.value);
     loadPlan().catch(() => setConnected(false));
+  });
+  byId('stat-draws').value = String(chosenDrawCount());
+  byId('stat-draws').addEventListener('change', (event) => {
+    localStorage.setItem(DRAW_COUNT_KEY, event.target.value);
+    loadStatistics().catch(() => setConnected(false));
   });
   byId('chart-number').addEventListener('change', drawChart);
   byId('copy').addEventListener('click', copyPlan);
