@@ -29,6 +29,10 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr size_t kMaxQueuedStreamWrites = 8;
 // What a held stream reads while it waits for its client to go; anything sent is dropped.
 constexpr size_t kStreamReadBytes = 64;
+// The most a held stream keeps in the kernel for a client that does not read (the kernel
+// doubles it for its own bookkeeping): days of events and heartbeats, and not the megabytes the
+// kernel would otherwise grow the buffer to for each of thousands of streams.
+constexpr int kStreamSendBuffer = 64 * 1024;
 
 // What work gives, or nothing when it threw: one failed request must not end the thread that
 // serves everyone else, and its failure is logged rather than lost.
@@ -304,6 +308,9 @@ void HttpSession::openStream(HttpReply reply) {
     m_stream = std::move(reply.stream);
     error_code error;
     m_socket.non_blocking(true, error);  // a stream's writes never wait on the thread: see writeStream
+    if (!error) {
+        m_socket.set_option(asio::socket_base::send_buffer_size(kStreamSendBuffer), error);
+    }
     if (error) {
         close();
         return;
