@@ -72,6 +72,31 @@ def probes_per_second(port, seconds):
     return float(re.search(r"Requests/sec:\s+([\d.]+)", run.stdout).group(1))
 
 
+def read_stamped(sock):
+    """What the socket holds (None when it was closed) and the arrival time of its first byte
+    that is not a heartbeat. A read spanning several segments is stamped with the last one's
+    time, so a heartbeat that came after the event would stamp the event late: the first byte
+    is read alone, and a heartbeat comment (":\\n\\n", sent by itself) before it is passed over."""
+    data = b""
+    while True:
+        try:
+            first, ancillary, _, _ = sock.recvmsg(1, socket.CMSG_SPACE(16))
+        except BlockingIOError:
+            return data, None
+        if not first:
+            return None, None
+        if first != b":":
+            break
+        data += first + sock.recv(2)
+    stamps = [struct.unpack("qq", d[:16]) for level, kind, d in ancillary
+              if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS]
+    try:
+        rest = sock.recv(65536)
+    except BlockingIOError:
+        rest = b""
+    return data + first + rest, (stamps[0][0] + stamps[0][1] / 1e9 if stamps else None)
+
+
 class Subscribers:
     def __init__(self, port, count):
         self.selector = selectors.DefaultSelector()
@@ -98,14 +123,12 @@ class Subscribers:
         while left and time.monotonic() < deadline:
             for key, _ in self.selector.select(1.0):
                 index = key.data
-                data, ancillary, _, _ = key.fileobj.recvmsg(65536, socket.CMSG_SPACE(16))
-                if not data:
+                data, stamp = read_stamped(key.fileobj)
+                if data is None:
                     sys.exit(f"subscriber {index} was closed while waiting for {what}")
                 seen[index] = (seen[index] + data)[-4096:]
                 if arrived[index] is None and needle in seen[index]:
-                    stamp = [struct.unpack("qq", d[:16]) for level, kind, d in ancillary
-                             if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS]
-                    arrived[index] = stamp[0][0] + stamp[0][1] / 1e9 if stamp else time.time()
+                    arrived[index] = stamp if stamp is not None else time.time()
                     left -= 1
         if left:
             sys.exit(f"{left} subscribers never got {what}")
