@@ -354,7 +354,7 @@ void HttpSession::writeStream() {
         const std::string& bytes = *m_streamQueue.front();
         error_code error;
         m_streamFrontSent += m_socket.write_some(asio::buffer(bytes) + m_streamFrontSent, error);
-        if (error == asio::error::would_block || error == asio::error::try_again) {
+        if (error == asio::error::would_block) {
             break;
         }
         if (error) {

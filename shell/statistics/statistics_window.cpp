@@ -120,7 +120,9 @@ QHBoxLayout* StatisticsWindow::createDrawCountRow() {
     row->addWidget(new QLabel(QStringLiteral("统计期数"), this));
     m_drawCount = new QComboBox(this);
     m_drawCount->setObjectName(QStringLiteral("组合框_统计期数"));
-    for (int count : kDrawCountChoices) m_drawCount->addItem(QString::number(count), count);
+    for (const std::size_t count : kStatisticsDrawCounts) {
+        m_drawCount->addItem(QString::number(count), static_cast<int>(count));
+    }
     row->addWidget(m_drawCount);
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("标签_统计说明"));

@@ -24,8 +24,6 @@ namespace k3 {
 
 class StatisticsChart;
 
-inline constexpr int kDrawCountChoices[] = {50, 100, 200, 500};
-
 class StatisticsWindow final : public QWidget {
     Q_OBJECT
 public:
