@@ -3,10 +3,13 @@
 #include "service/request_envelope.h"
 
 #include "json/json_array.h"
+#include "json/json_library.h"
 #include "json/json_object.h"
 #include "platform/clock.h"
 #include "platform/digest.h"
 #include "platform/text.h"
+
+#include <nlohmann/json.hpp>
 
 namespace k3 {
 namespace {
@@ -153,29 +156,33 @@ std::string buildRequestJson(const ServiceRequest& request) {
 }
 
 std::optional<ServiceRequest> parseRequestJson(std::string_view json) {
-    JsonObject object;
-    JsonArray params;
-    int32_t randType = 0;
-    int32_t funnameType = 0;
-    int32_t appIdType = 0;
-    ServiceRequest request;
-    if (!object.parse(json)) {
+    // Read with the parser behind the JSON library, without its handle table: a service reads a
+    // request on every connection's thread at once, and the table is one lock for them all.
+    if (nestsTooDeep(json)) {
         return std::nullopt;
     }
-    request.requestNumber = textToInt(object.get("rand", randType));
-    request.funname = object.get("funname", funnameType);
-    request.appId = textToInt(object.get("appid", appIdType));
-    const bool scalarsAreStrings =
-        randType == JsonType::String && funnameType == JsonType::String && appIdType == JsonType::String;
-    if (!scalarsAreStrings || !object.getMember("param", params)) {
+    const auto object = nlohmann::ordered_json::parse(json.begin(), json.end(), nullptr, false);
+    if (!object.is_object()) {
         return std::nullopt;
     }
-    for (int32_t i = 1; i <= params.size(); ++i) {
-        int32_t type = 0;
-        request.params.push_back(params.getAt(i, type));
-        if (type != JsonType::String) {
+    const auto text = [&object](const char* key) -> const std::string* {
+        const auto member = object.find(key);
+        return member != object.end() && member->is_string() ? &member->get_ref<const std::string&>() : nullptr;
+    };
+    const std::string* rand = text("rand");
+    const std::string* funname = text("funname");
+    const std::string* appId = text("appid");
+    const auto params = object.find("param");
+    if (!rand || !funname || !appId || params == object.end() || !params->is_array()) {
+        return std::nullopt;
+    }
+    ServiceRequest request{textToInt(*rand), *funname, textToInt(*appId), {}};
+    request.params.reserve(params->size());
+    for (const auto& param : *params) {
+        if (!param.is_string()) {
             return std::nullopt;
         }
+        request.params.push_back(param.get<std::string>());
     }
     return request;
 }

@@ -2,6 +2,7 @@
 #include "server/feed/recent_draws.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace k3 {
 namespace {
@@ -97,9 +98,10 @@ std::optional<std::vector<StoredDraw>> RecentDraws::findMany(const std::vector<s
     if (!held || !std::all_of(periods.begin(), periods.end(), [&](const std::string& p) { return held->covers(p); })) {
         return std::nullopt;
     }
+    const std::unordered_set<std::string_view> wanted(periods.begin(), periods.end());
     std::vector<StoredDraw> draws;
     for (const StoredDraw& draw : held->draws) {
-        if (std::find(periods.begin(), periods.end(), draw.record.period) != periods.end()) {
+        if (wanted.contains(draw.record.period)) {
             draws.push_back(draw);
         }
     }

@@ -11,6 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace k3 {
 namespace {
@@ -101,25 +104,35 @@ CallOutcome forecast(const DrawReader& reader, const Params& params) {
     if (params.size() < 2 || params.size() - 2 > kMaxForecastKeys) {
         return badParameter();
     }
-    nlohmann::ordered_json numbers = nlohmann::ordered_json::object();
+    std::vector<std::string_view> keys;
+    std::unordered_set<std::string_view> named;
     std::vector<std::string> periods;
     for (size_t i = 2; i < params.size(); ++i) {
-        if (numbers.contains(params[i])) {
+        if (!named.insert(params[i]).second) {
             continue;
         }
-        numbers[params[i]] = "";
+        keys.push_back(params[i]);
         if (parsePeriod(params[i])) {
             periods.push_back(params[i]);
         }
     }
+    std::unordered_map<std::string_view, std::string_view> drawn;
+    DrawsRead found;
     if (!periods.empty()) {
-        const DrawsRead found = reader.findMany(periods);
+        found = reader.findMany(periods);
         if (found.failed) {
             return storeUnavailable();
         }
         for (const StoredDraw& draw : found.value) {
-            numbers[draw.record.period] = draw.record.numbers;
+            drawn.emplace(draw.record.period, draw.record.numbers);
         }
+    }
+    nlohmann::ordered_json numbers = nlohmann::ordered_json::object();
+    auto& members = numbers.get_ref<nlohmann::ordered_json::object_t&>();
+    members.reserve(keys.size());
+    for (const std::string_view key : keys) {  // each key once: appended without a search
+        const auto draw = drawn.find(key);
+        members.emplace_back(std::string(key), draw == drawn.end() ? std::string() : std::string(draw->second));
     }
     return {ServiceError::None, compactJson(numbers), false};
 }

@@ -1,8 +1,11 @@
 // The envelope against independently computed vectors, and every layer against its inverse.
 #include "service/request_envelope.h"
 
+#include "json/json_array.h"
+#include "json/json_object.h"
 #include "platform/clock.h"
 #include "platform/digest.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +136,67 @@ TEST(RequestEnvelope, RequestJsonOfTheWrongShapeIsRefused) {
                              R"({"rand":"1","funname":"f","appid":"2","param":["a",3]})"}) {
         SCOPED_TRACE(json);
         EXPECT_FALSE(parseRequestJson(json).has_value());
+    }
+}
+
+// The request as the JSON library's value objects read it, member by member.
+std::optional<ServiceRequest> readWithTheJsonLibrary(std::string_view json) {
+    JsonObject object;
+    JsonArray params;
+    int32_t randType = 0;
+    int32_t funnameType = 0;
+    int32_t appIdType = 0;
+    if (!object.parse(json)) {
+        return std::nullopt;
+    }
+    ServiceRequest request;
+    request.requestNumber = textToInt(object.get("rand", randType));
+    request.funname = object.get("funname", funnameType);
+    request.appId = textToInt(object.get("appid", appIdType));
+    if (randType != JsonType::String || funnameType != JsonType::String || appIdType != JsonType::String ||
+        !object.getMember("param", params)) {
+        return std::nullopt;
+    }
+    for (int32_t i = 1; i <= params.size(); ++i) {
+        int32_t type = 0;
+        request.params.push_back(params.getAt(i, type));
+        if (type != JsonType::String) {
+            return std::nullopt;
+        }
+    }
+    return request;
+}
+
+TEST(RequestEnvelope, RequestJsonIsReadAsTheJsonLibraryReadsIt) {
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
+    for (const std::string json : {
+             std::string(R"({"rand":"12","funname":"getforecast","appid":"2113","param":["t","独胆","\u5f00"]})"),
+             std::string(R"({"param":[],"appid":"2113","funname":"init","rand":"-7","extra":{"a":[1]}})"),
+             std::string(R"({"rand":"1","funname":"f","appid":"2","param":["a"],"param":["b","c"]})"),
+             std::string(R"({"rand":"1","funname":"f","funname":3,"appid":"2","param":[]})"),
+             std::string(R"({"rand":"x9","funname":"","appid":"99999999999","param":[""]})"),
+             std::string(R"({"rand":"1","funname":"f","appid":"2","param":{"a":"b"}})"),
+             std::string(R"({"rand":"1","funname":"f","appid":"2","param":null})"),
+             std::string(R"({"rand":"1","funname":"f","appid":"2","param":[["a"]]})"),
+             std::string(R"({"rand":"1","funname":"f","appid":"2","param":[true]})"),
+             std::string(R"({"rand":null,"funname":"f","appid":"2","param":[]})"),
+             std::string(R"({"rand":"1","funname":"f","appid":"2","param":[]} trailing)"),
+             std::string(R"({"rand":"1","funname":"f\u0000g","appid":"2","param":["\ud800"]})"),
+             std::string(R"(["rand","1"])"),
+             std::string("{\"rand\":\"1\",\"funname\":\"f\",\"appid\":\"2\",\"param\":[" + deep + "]}"),
+             std::string("\xef\xbb\xbf{\"rand\":\"1\",\"funname\":\"f\",\"appid\":\"2\",\"param\":[]}"),
+             std::string("{\"rand\":\"1\",\"funname\":\"\xff\",\"appid\":\"2\",\"param\":[]}"),
+         }) {
+        SCOPED_TRACE(json);
+        const std::optional<ServiceRequest> read = parseRequestJson(json);
+        const std::optional<ServiceRequest> expected = readWithTheJsonLibrary(json);
+        ASSERT_EQ(read.has_value(), expected.has_value());
+        if (read) {
+            EXPECT_EQ(read->requestNumber, expected->requestNumber);
+            EXPECT_EQ(read->funname, expected->funname);
+            EXPECT_EQ(read->appId, expected->appId);
+            EXPECT_EQ(read->params, expected->params);
+        }
     }
 }
 
