@@ -169,7 +169,7 @@ std::optional<ServiceRequest> readWithTheJsonLibrary(std::string_view json) {
 
 TEST(RequestEnvelope, RequestJsonIsReadAsTheJsonLibraryReadsIt) {
     const std::string deep = std::string(600, '[') + std::string(600, ']');
-    for (const std::string json : {
+    for (const std::string& json : {
              std::string(R"({"rand":"12","funname":"getforecast","appid":"2113","param":["t","独胆","\u5f00"]})"),
              std::string(R"({"param":[],"appid":"2113","funname":"init","rand":"-7","extra":{"a":[1]}})"),
              std::string(R"({"rand":"1","funname":"f","appid":"2","param":["a"],"param":["b","c"]})"),
