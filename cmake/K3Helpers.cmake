@@ -13,6 +13,14 @@ function(k3_add_test name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
+  if(WIN32)
+    # Under Wine a program's start costs about a second: the whole executable is one test, run
+    # in the Wine prefix the test run makes first (tests/windows).
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT_MODIFICATION
+                         "WINEPREFIX=set:${K3_WINE_PREFIX};WINEDEBUG=set:-all;WINEDLLOVERRIDES=set:mscoree,mshtml=d")
+    return()
+  endif()
   if(NOT ARG_FIXTURES)
     k3_discover_tests(${name} "" ${properties})
   elseif(NOT ARG_FIXTURE_CASES)

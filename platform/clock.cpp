@@ -2,13 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace k3 {
 namespace {
-
-// Seconds from local 1970-01-01 00:00:00 to local 1970-01-01 08:00:00.
-constexpr int64_t kBaseOffset = 8 * 3600;
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 int64_t daysFromCivil(int64_t year, unsigned month, unsigned day) {
@@ -76,22 +72,6 @@ std::string formatDateTimeAsUtc(int64_t seconds) {
     return text;
 }
 
-uint32_t SystemClock::millisecondsSinceStart() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const auto ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(ms);
-}
-
-int64_t SystemClock::nowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
-
-int64_t SystemClock::secondsSinceBase() {
-    const time_t now = std::time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    return static_cast<int64_t>(timegm(&local)) - kBaseOffset;
-}
-
 FakeClock::FakeClock(uint32_t firstTick, uint32_t tickStep, int64_t now, int64_t utcOffsetSeconds)
     : m_tick(firstTick), m_tickStep(tickStep), m_now(now), m_utcOffset(utcOffsetSeconds) {}
 
@@ -104,6 +84,6 @@ uint32_t FakeClock::millisecondsSinceStart() {
 
 int64_t FakeClock::nowSeconds() { return m_now; }
 
-int64_t FakeClock::secondsSinceBase() { return m_now + m_utcOffset - kBaseOffset; }
+int64_t FakeClock::secondsSinceBase() { return m_now + m_utcOffset - kBaseOffsetSeconds; }
 
 }  // namespace k3

@@ -22,6 +22,10 @@ public:
     virtual int64_t secondsSinceBase() = 0;
 };
 
+// Seconds from local 1970-01-01 00:00:00 to local 1970-01-01 08:00:00, the base of
+// secondsSinceBase().
+inline constexpr int64_t kBaseOffsetSeconds = 8 * 3600;
+
 // The machine's clock and time zone.
 class SystemClock final : public Clock {
 public:

@@ -17,8 +17,8 @@ public:
                                              const std::vector<std::string>& arguments) = 0;
 };
 
-// posix_spawn of the program file itself.
-class SpawnProcessStarter final : public ProcessStarter {
+// The system's own start of the program file: posix_spawn on Linux, CreateProcess on Windows.
+class SystemProcessStarter final : public ProcessStarter {
 public:
     std::optional<int> startDetached(const std::string& program,
                                      const std::vector<std::string>& arguments) override;

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
                                                    "下载地址 程序文件名"));
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    k3::SpawnProcessStarter processes;
+    k3::SystemProcessStarter processes;
     k3::ParentProgramWait oldProgram(*directory + "/" + arguments->programFile, oldProgramLimit);
     k3::UpdateJob job(*arguments, *directory, oldProgram, processes);
     k3::UpdaterWindow window(job, QString::fromStdString(arguments->downloadUrl));

@@ -55,7 +55,7 @@ private:
     k3::test::RecordingMessageBoxes m_messages;
     k3::QtEventPump m_events;
     k3::DiskUpdaterFiles m_files;
-    k3::SpawnProcessStarter m_processes;
+    k3::SystemProcessStarter m_processes;
     k3::AppPlatform m_platform;
     std::unique_ptr<k3::AppState> m_state;
     std::unique_ptr<k3::Client> m_client;

@@ -4,12 +4,9 @@
 #include <optional>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include "platform/replacing_file.h"
 #include "platform/text.h"
+#include "shell/core/folder_lock.h"
 #include "shell/core/profile_text.h"
 
 namespace k3 {
@@ -27,29 +24,6 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     }
     return content.str();
 }
-
-// Holds an exclusive lock on the folder while a program of the family reads, changes and
-// replaces the file, so that two of them writing at once do not drop each other's change. A
-// folder that cannot be locked is written without the lock.
-class FolderLock {
-public:
-    explicit FolderLock(const std::filesystem::path& folder)
-        : m_descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (m_descriptor >= 0) {
-            ::flock(m_descriptor, LOCK_EX);
-        }
-    }
-    ~FolderLock() {
-        if (m_descriptor >= 0) {
-            ::close(m_descriptor);  // releases the lock
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int m_descriptor;
-};
 
 }  // namespace
 

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     k3::QtMessageBoxes messages;
     k3::QtEventPump events;
     k3::DiskUpdaterFiles files;
-    k3::SpawnProcessStarter processes;
+    k3::SystemProcessStarter processes;
     const k3::AppPlatform platform{clock,
                                    messages,
                                    events,

@@ -66,7 +66,7 @@ private:
     RecordingMessageBoxes m_messages;
     QtEventPump m_events;
     DiskUpdaterFiles m_files;
-    SpawnProcessStarter m_processes;
+    SystemProcessStarter m_processes;
     AppPlatform m_platform;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<Client> m_client;

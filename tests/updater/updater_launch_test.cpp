@@ -90,7 +90,7 @@ protected:
 
     test::TempDir m_dir;
     std::string m_script = m_dir.file("记录参数");
-    SpawnProcessStarter m_starter;
+    SystemProcessStarter m_starter;
 };
 
 TEST_F(SpawnStarter, PassesEveryArgumentAsOneValueWithoutAShell) {

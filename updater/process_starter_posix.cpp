@@ -7,7 +7,7 @@ extern char** environ;
 
 namespace k3 {
 
-std::optional<int> SpawnProcessStarter::startDetached(const std::string& program,
+std::optional<int> SystemProcessStarter::startDetached(const std::string& program,
                                                       const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
