@@ -17,8 +17,7 @@ function(k3_add_test name)
     # Under Wine a program's start costs about a second: the whole executable is one test, run
     # in the Wine prefix the test run makes first (tests/windows).
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT_MODIFICATION
-                         "WINEPREFIX=set:${K3_WINE_PREFIX};WINEDEBUG=set:-all;WINEDLLOVERRIDES=set:mscoree,mshtml=d")
+    k3_run_under_wine(${name})
     return()
   endif()
   if(NOT ARG_FIXTURES)
@@ -44,4 +43,11 @@ function(k3_discover_tests name filter)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${ARGN}
     DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A Windows build's test runs in the test run's Wine prefix (tests/support/wine_prefix.sh), with
+# Wine's own messages off and its Mono and HTML engine left out (their download prompts block).
+function(k3_run_under_wine test)
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT_MODIFICATION
+                       "WINEPREFIX=set:${K3_WINE_PREFIX};WINEDEBUG=set:-all;WINEDLLOVERRIDES=set:mscoree,mshtml=d")
 endfunction()

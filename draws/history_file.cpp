@@ -2,6 +2,7 @@
 #include "draws/history_file.h"
 
 #include "platform/text.h"
+#include "platform/utf8_path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -58,7 +59,7 @@ HistoryText readHistoryText(const std::string& path) {
     if (path == "-") {
         bytes = readAll(stdin);
     } else {
-        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openUtf8File(path, "rb"),
                                                                    &std::fclose);
         if (!file) {
             return {std::nullopt, "cannot open " + path + ": " + std::strerror(errno)};

@@ -114,7 +114,7 @@ std::string perform(Method method, std::string_view url, std::string_view body,
     if (method != Method::Fetch) {
         // Decodes a deflated reply; our own Accept-Encoding line replaces the one curl would add,
         // so the headers go out as listed.
-        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, kReplyEncoding);
+        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, kReplyEncoding.data());  // a literal: ends in a null
     }
     if (method == Method::Post) {
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));

@@ -29,10 +29,6 @@ std::optional<CommandLineStop> readCommandLine(CLI::App& app, const std::vector<
     return std::nullopt;
 }
 
-std::vector<std::string> argumentsOf(int argc, char** argv) {
-    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
-}
-
 int finish(const CommandLineStop& stop) {
     std::cout << stop.output << std::flush;
     std::cerr << stop.error;

@@ -28,7 +28,8 @@ void addVersionFlag(CLI::App& app);
 std::optional<CommandLineStop> readCommandLine(CLI::App& app, const std::vector<std::string>& arguments,
                                                std::string_view usage = {});
 
-// The arguments after the program name.
+// The arguments after the program name, in UTF-8 (on Windows from the wide command line, whatever
+// the system's code page; standard output then takes UTF-8 as well).
 std::vector<std::string> argumentsOf(int argc, char** argv);
 
 // Prints the stop's texts to standard output and standard error; its exit status.

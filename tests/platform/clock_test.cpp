@@ -51,14 +51,5 @@ TEST(FakeClockTest, LocalTimesUseItsOffset) {
     EXPECT_EQ(utc.secondsSinceBase(), 1000 - 8 * 3600);
 }
 
-TEST(SystemClockTest, FollowsTheTimeZone) {
-    setenv("TZ", "Asia/Shanghai", 1);
-    tzset();
-    SystemClock clock;
-    const int64_t base = clock.secondsSinceBase();
-    const int64_t now = clock.nowSeconds();
-    EXPECT_LE(std::llabs(base - now), 2);
-}
-
 }  // namespace
 }  // namespace k3

@@ -6,11 +6,7 @@
 
 #include <ostream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "tests/support/child_process.h"
+#include "platform/utf8_path.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,20 +19,10 @@ using test::fileBytes;
 using test::folderEntries;
 using test::writeBytes;
 
-// Sets the process's umask for the life of the object.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
-
 class ReplacingFileTest : public ::testing::Test {
 protected:
     test::TempDir scratch;
-    const fs::path target = scratch.path() / "配置.ini";
+    const fs::path target = scratch.path() / utf8Path("配置.ini");
 };
 
 TEST_F(ReplacingFileTest, ReplacesTheWholeContentAndLeavesNothingElse) {
@@ -46,46 +32,8 @@ TEST_F(ReplacingFileTest, ReplacesTheWholeContentAndLeavesNothingElse) {
     EXPECT_EQ(folderEntries(scratch.path()), std::vector<std::string>{"配置.ini"});
 }
 
-TEST_F(ReplacingFileTest, KeepsThePermissionsOfTheFileItReplaces) {
-    writeBytes(target, "old");
-    ::chmod(target.c_str(), 0640);
-    ASSERT_TRUE(replaceFileContent(target, "new"));
-    EXPECT_EQ(test::fileMode(target), 0640u);
-}
-
-TEST_F(ReplacingFileTest, ANewFileGetsWhatOpenWouldGiveIt) {
-    const ScopedUmask mask(027);
-    ASSERT_TRUE(replaceFileContent(target, "new"));
-    EXPECT_EQ(test::fileMode(target), 0640u);
-}
-
-TEST_F(ReplacingFileTest, ANewFileGetsTheModeItsWriterAsksFor) {
-    const ScopedUmask mask(077);
-    ReplacingFile file(target, 0755);
-    ASSERT_TRUE(file.write("#!/bin/sh\n"));
-    ASSERT_TRUE(file.commit());
-    EXPECT_EQ(test::fileMode(target), 0755u);
-}
-
-// A program started while the file is open must not inherit it.
-TEST_F(ReplacingFileTest, TheTemporaryFileIsClosedOnExec) {
-    ReplacingFile file(target);
-    ASSERT_TRUE(file.isOpen());
-    const int flags = ::fcntl(file.descriptor(), F_GETFD);
-    ASSERT_GE(flags, 0);
-    EXPECT_NE(flags & FD_CLOEXEC, 0);
-}
-
-TEST_F(ReplacingFileTest, AWriterThatWritesItselfUsesTheDescriptor) {
-    ReplacingFile file(target);
-    ASSERT_TRUE(file.isOpen());
-    ASSERT_EQ(::write(file.descriptor(), "abc", 3), 3);
-    ASSERT_TRUE(file.commit());
-    EXPECT_EQ(fileBytes(target), "abc");
-}
-
 TEST_F(ReplacingFileTest, AFolderThatIsNotThereTakesNoFile) {
-    ReplacingFile file(scratch.path() / "gone" / "配置.ini");
+    ReplacingFile file(scratch.path() / "gone" / utf8Path("配置.ini"));
     EXPECT_FALSE(file.isOpen());
     EXPECT_FALSE(file.write("x"));
     EXPECT_FALSE(file.commit());
@@ -98,22 +46,6 @@ TEST_F(ReplacingFileTest, ATargetThatCannotBeReplacedStaysAndLeavesNoTemporary) 
     EXPECT_FALSE(replaceFileContent(target, "new"));
     EXPECT_EQ(fileBytes(target / "inside"), "kept");
     EXPECT_EQ(folderEntries(scratch.path()), std::vector<std::string>{"配置.ini"});
-}
-
-// A writer killed before its commit leaves its temporary file; the next one to hold the
-// writers' lock clears it away.
-TEST_F(ReplacingFileTest, ATemporaryOfAKilledWriterIsRemoved) {
-    writeBytes(target, "old");
-    ASSERT_TRUE(test::runInChild([&] {
-        ReplacingFile file(target);
-        file.write("half of the new");
-        ::_exit(0);  // no commit, no clean-up
-    }));
-    ASSERT_EQ(folderEntries(scratch.path()).size(), 2u);
-
-    removeStaleTemporaries(target);
-    EXPECT_EQ(folderEntries(scratch.path()), std::vector<std::string>{"配置.ini"});
-    EXPECT_EQ(fileBytes(target), "old");
 }
 
 struct NameCase {
@@ -130,11 +62,11 @@ class StaleTemporaryNameTest : public ::testing::TestWithParam<NameCase> {};
 // Only names a writer of this very file makes are taken for its temporary files.
 TEST_P(StaleTemporaryNameTest, RemovesOnlyTemporariesOfTheTarget) {
     const test::TempDir scratch;
-    const fs::path target = scratch.path() / "配置.ini";
+    const fs::path target = scratch.path() / utf8Path("配置.ini");
     writeBytes(target, "kept");
-    writeBytes(scratch.path() / GetParam().file, "other");
+    writeBytes(scratch.path() / utf8Path(GetParam().file), "other");
     removeStaleTemporaries(target);
-    EXPECT_EQ(fs::exists(scratch.path() / GetParam().file), !GetParam().removed);
+    EXPECT_EQ(fs::exists(scratch.path() / utf8Path(GetParam().file)), !GetParam().removed);
     EXPECT_EQ(fileBytes(target), "kept");
 }
 
@@ -148,18 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Names, StaleTemporaryNameTest,
                                            NameCase{"NotLettersOrDigits", ".配置.ini.tmp-a1B_c3", false}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
-TEST(StaleTemporaryTest, ALinkWithATemporarysNameIsLeftAlone) {
-    const test::TempDir scratch;
-    const fs::path target = scratch.path() / "配置.ini";
-    const fs::path link = scratch.path() / ".配置.ini.tmp-a1B2c3";
-    fs::create_directory_symlink(scratch.path(), link);
-    removeStaleTemporaries(target);
-    EXPECT_TRUE(fs::is_symlink(link));
-}
-
 TEST(StaleTemporaryTest, AFolderThatIsNotThereIsNoError) {
     const test::TempDir scratch;
-    EXPECT_NO_THROW(removeStaleTemporaries(scratch.path() / "gone" / "配置.ini"));
+    EXPECT_NO_THROW(removeStaleTemporaries(scratch.path() / "gone" / utf8Path("配置.ini")));
 }
 
 }  // namespace

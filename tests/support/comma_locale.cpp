@@ -5,6 +5,12 @@
 #include <cstring>
 
 namespace k3::test {
+namespace {
+
+// Named by the build: the C library's and Windows' C runtime's names differ.
+constexpr const char* kName = K3_COMMA_LOCALE;
+
+}  // namespace
 
 CommaNumericLocale::CommaNumericLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr)) {
     if (std::setlocale(LC_NUMERIC, kName) == nullptr) {

@@ -8,8 +8,6 @@ namespace k3::test {
 
 class CommaNumericLocale {
 public:
-    static constexpr const char* kName = "de_DE.UTF-8";
-
     CommaNumericLocale();
     ~CommaNumericLocale();
     CommaNumericLocale(const CommaNumericLocale&) = delete;

@@ -1,6 +1,6 @@
 #include "tests/support/file_bytes.h"
 
-#include <sys/stat.h>
+#include "platform/utf8_path.h"
 
 #include <algorithm>
 #include <fstream>
@@ -18,19 +18,19 @@ std::string fileBytes(const std::filesystem::path& path) {
 
 void writeBytes(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    ::chmod(path.c_str(), mode);
+    std::error_code ignored;
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode), ignored);
 }
 
 mode_t fileMode(const std::filesystem::path& path) {
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 07777;
+    std::error_code ignored;
+    return static_cast<mode_t>(std::filesystem::status(path, ignored).permissions() & std::filesystem::perms::mask);
 }
 
 std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(utf8OfPath(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;

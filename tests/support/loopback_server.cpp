@@ -5,6 +5,9 @@
 namespace k3::test {
 
 void LoopbackServer::start() {
+    // A client that keeps its connection for later (WinINet pools it) holds the server's stop for
+    // no more than this.
+    m_server.set_keep_alive_timeout(1);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0) {
         throw std::runtime_error("no loopback port to bind");

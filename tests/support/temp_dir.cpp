@@ -1,18 +1,26 @@
 #include "tests/support/temp_dir.h"
 
-#include <stdlib.h>
-
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 namespace k3::test {
 
+// A new folder of a random name, made by the one call that fails when the name is taken; only
+// its owner may use it.
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "k3-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed for " + pattern);
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate = base / ("k3-test-" + std::to_string(generator() % 1000000000));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all, error);
+            m_path = candidate;
+            return;
+        }
     }
-    m_path = pattern;
+    throw std::runtime_error("no new folder could be made in " + base.string());
 }
 
 TempDir::~TempDir() {
