@@ -2,6 +2,8 @@
 // SQL. The server's notices (a table that already exists, say) are dropped, not printed.
 #include "server/store/postgres_connection.h"
 
+#include "server/store/connection_password.h"
+
 #include <libpq-fe.h>
 #include <sys/socket.h>
 
@@ -105,7 +107,7 @@ std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::strin
         error = error.empty() ? "out of memory" : error;
         return nullptr;
     }
-    std::unique_ptr<PostgresConnection> connection(new PostgresConnection(opened));
+    std::unique_ptr<PostgresConnection> connection(new PostgresConnection(opened, url));
     if (PQstatus(connection->m_connection) != CONNECTION_OK) {
         error = connection->lastError();
         return nullptr;
@@ -114,8 +116,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::strin
     return connection;
 }
 
-PostgresConnection::PostgresConnection(pg_conn* connection)
-    : m_connection(connection), m_socket(PQsocket(connection)) {}
+PostgresConnection::PostgresConnection(pg_conn* connection, std::string url)
+    : m_connection(connection), m_url(std::move(url)), m_socket(PQsocket(connection)) {}
 
 PostgresConnection::~PostgresConnection() { PQfinish(m_connection); }
 
@@ -212,7 +214,7 @@ std::string PostgresConnection::lastError() const {
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
         message.pop_back();
     }
-    return message;
+    return redacted(message, m_url);
 }
 
 int PostgresConnection::socket() const { return isLost() ? -1 : PQsocket(m_connection); }
