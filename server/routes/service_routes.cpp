@@ -4,6 +4,7 @@
 #include "server/feed/draw_feed.h"
 #include "server/protocol/protocol_endpoint.h"
 #include "server/routes/draw_pages.h"
+#include "server/routes/health_reply.h"
 #include "server/web/page_routes.h"
 
 namespace k3 {
@@ -136,11 +137,7 @@ HttpReply ServiceRoutes::historyPage() const {
 
 HttpReply ServiceRoutes::health() const {
     // A balancer sends players elsewhere while this replica cannot use its draws.
-    const StoreHealth::State state = m_feed.health().state();
-    HttpReply result = reply(state.healthy ? "ok" : state.reason, kTextType);
-    result.status = state.healthy ? 200 : 503;
-    result.headers.emplace_back("Cache-Control", "no-cache");
-    return result;
+    return healthReply(m_feed.health().state(), HealthDetail::StatusOnly);
 }
 
 HttpReply ServiceRoutes::download(const HttpRequest& request) const {

@@ -9,6 +9,8 @@
 #include "server/protocol/call_key_registry.h"
 #include "server/protocol/draw_functions.h"
 #include "server/protocol/protocol_endpoint.h"
+#include "server/metrics/service_metrics.h"
+#include "server/routes/admin_routes.h"
 #include "server/routes/service_routes.h"
 #include "server/store/open_store.h"
 #include "server/web/page_feed.h"
@@ -83,6 +85,16 @@ protected:
 
     CallOutcome call(const std::string& function, const std::vector<std::string>& params) {
         return m_functions.at(function).run(params);
+    }
+
+    // The health check on the operator's address, which gives the reason.
+    HttpReply operatorHealth() {
+        AdminRoutes operatorSide(nullptr, ServiceMetrics::process(), m_feed->health());
+        HttpRequest request;
+        request.method = "GET";
+        request.path = "/healthz";
+        HttpAnswer answer = operatorSide.answer(request);
+        return answer.reply ? *answer.reply : answer.later();
     }
 
     HttpReply get(const std::string& path) {
@@ -172,13 +184,17 @@ TEST_F(StoreOutageTest, WhatTheHeldDrawsCannotSettleIsAServiceErrorAndA503) {
     EXPECT_NE(reply.find(R"("errcode":"1006")"), std::string::npos) << reply;
 }
 
-TEST_F(StoreOutageTest, TheHealthCheckSaysWhyAndRecoversWithTheStore) {
+// The public check says only that the store cannot be used; the operator's side says why.
+TEST_F(StoreOutageTest, TheHealthCheckSaysWhyOnlyToTheOperatorAndRecoversWithTheStore) {
     EXPECT_EQ(get("/healthz").status, 200);
     m_switchable->setDown(true);
     EXPECT_EQ(m_feed->refresh(), 0);
     const HttpReply down = get("/healthz");
     EXPECT_EQ(down.status, 503);
-    EXPECT_NE(down.body.find(SwitchableDrawStore::kDown), std::string::npos) << down.body;
+    EXPECT_EQ(down.body, "unavailable");
+    const HttpReply told = operatorHealth();
+    EXPECT_EQ(told.status, 503);
+    EXPECT_NE(told.body.find(SwitchableDrawStore::kDown), std::string::npos) << told.body;
 
     m_switchable->setDown(false);
     m_feed->refresh();
@@ -226,7 +242,8 @@ TEST_F(StoreOutageTest, TheAdminEndpointAnswers503ForWhatTheStoreCannotReadOrTak
     EXPECT_NE(listed.body.find(SwitchableDrawStore::kDown), std::string::npos) << listed.body;
     const HttpReply posted = request("POST", "/admin/draw", "", "period=20261210023&numbers=1,2,3");
     EXPECT_EQ(posted.status, 503);
-    const HttpReply down = get("/healthz");
+    EXPECT_EQ(get("/healthz").status, 503);
+    const HttpReply down = operatorHealth();
     EXPECT_EQ(down.status, 503);
     EXPECT_NE(down.body.find("write"), std::string::npos) << down.body;
 
