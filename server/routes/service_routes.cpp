@@ -2,6 +2,7 @@
 #include "server/routes/service_routes.h"
 
 #include "server/feed/draw_feed.h"
+#include "server/http/client_address.h"
 #include "server/protocol/protocol_endpoint.h"
 #include "server/routes/draw_pages.h"
 #include "server/routes/health_reply.h"
@@ -93,7 +94,9 @@ const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) cons
 }
 
 HttpAnswer ServiceRoutes::protocol(const HttpRequest& request) const {
-    OpenedCall call = m_endpoint.open(request.body, request.clientAddress);
+    // Keys are kept per IPv6 /64, as connections are counted: a subscriber holds the whole /64,
+    // so a handshake flood from its many addresses takes no more of the registry than one.
+    OpenedCall call = m_endpoint.open(request.body, connectionGroup(request.clientAddress));
     const auto callReply = [](const OpenedCall& opened) {
         HttpReply result = reply(opened.reply(), kJsonType);
         result.call = opened.label();

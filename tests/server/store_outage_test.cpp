@@ -203,6 +203,22 @@ TEST_F(StoreOutageTest, TheHealthCheckSaysWhyOnlyToTheOperatorAndRecoversWithThe
     EXPECT_EQ(back.body, "ok");
 }
 
+// The routes file call keys under the caller's IPv6 /64, as connections count: a key made from
+// one address of a /64 is the whole /64's, and no other /64's.
+TEST_F(StoreOutageTest, CallKeysAreKeptPerIpv6Prefix) {
+    HttpRequest handshake;
+    handshake.method = "POST";
+    handshake.path = "/draw";
+    handshake.body = "DATA=GETRAND?1494000000";
+    handshake.clientAddress = "2001:db8:1:2::1";
+    ASSERT_TRUE(m_routes->answer(handshake).reply);
+    const auto anyKey = [](std::string_view) { return true; };
+    const int64_t now = m_clock.nowSeconds();
+    EXPECT_TRUE(m_keys.find("2001:db8:1:2::/64", now, "", anyKey));
+    EXPECT_FALSE(m_keys.find("2001:db8:1:2::1", now, "", anyKey));
+    EXPECT_FALSE(m_keys.find("2001:db8:1:3::/64", now, "", anyKey));
+}
+
 TEST_F(StoreOutageTest, AFailedWriteOfTheRandomDrawsMakesTheServiceUnhealthyUntilOneSucceeds) {
     m_switchable->setDown(true);
     m_clock.advance(600);  // the next draw falls due
