@@ -65,8 +65,9 @@ public:
     // refused.
     bool isLost() const;
     // Connects again; false when the server still cannot be reached or the connection was
-    // abandoned. A transaction under way is gone with the old connection.
-    bool reconnect();
+    // abandoned. A transaction under way is gone with the old connection. With stopped, the
+    // connect asks it every 50 ms and gives up when it says so, as connect() does.
+    bool reconnect(const std::function<bool()>& stopped = {});
     // From any thread: the connection is shut down under the statement waiting on it, which then
     // fails at once even when the server stopped answering (a frozen or cut-off server), and it
     // is never made again.
