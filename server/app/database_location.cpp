@@ -26,8 +26,9 @@ std::optional<std::string> databaseLocation(const std::string& db, const std::st
                                             std::string& error) {
     // Never echoed: the text may hold a password.
     if (looksLikeKeywords(db)) {
-        error = "--db takes a SQLite file or a postgresql:// URL, not a key=value connection string; "
-                "give the URL, and the password with --db-password-file";
+        error =
+            "--db takes a SQLite file or a postgresql:// URL, not a key=value connection string; "
+            "give the URL, and the password with --db-password-file";
         return std::nullopt;
     }
     if (passwordFile.empty()) {

@@ -166,7 +166,8 @@ int serve(const k3::ServerOptions& options) {
     // The private address's connections are files too, held back from the public ones.
     const size_t openFiles = k3::raiseOpenFilesLimit();
     limits.maxConnections = k3::connectionsWithin(
-        openFiles > limits.maxPrivateConnections ? openFiles - limits.maxPrivateConnections : 0, limits.maxConnections);
+        openFiles > limits.maxPrivateConnections ? openFiles - limits.maxPrivateConnections : 0,
+        limits.maxConnections);
     k3::DrawServer server(*service.store, feed, keys, random, clock, limits);
     k3::DrawIntake intake(*service.store, schedule, clock, &feed.health());
     const std::optional<int> port = server.bind(options.host, options.port);

@@ -52,7 +52,8 @@ std::optional<int> headerRefusal(const http::request_header<>& header) {
     const auto encodings = header.equal_range(http::field::transfer_encoding);
     const auto encodingCount = std::distance(encodings.first, encodings.second);
     if (encodingCount > 1 ||
-        (encodingCount == 1 && !boost::beast::iequals(toBeast(trimmedValue(encodings.first->value())), "chunked"))) {
+        (encodingCount == 1 &&
+         !boost::beast::iequals(toBeast(trimmedValue(encodings.first->value())), "chunked"))) {
         return 400;
     }
     if (header.version() >= 11 && header.count(http::field::host) != 1) {

@@ -113,7 +113,8 @@ public:
     // One address served, with the handler of its requests (set by run() for the first) and the
     // cap its connections count against.
     struct Listener {
-        Listener(asio::io_context& io, ConnectionLimiter& capped) : acceptor(io), retry(io), limiter(capped) {}
+        Listener(asio::io_context& io, ConnectionLimiter& capped)
+            : acceptor(io), retry(io), limiter(capped) {}
         tcp::acceptor acceptor;
         asio::steady_timer retry;
         ConnectionLimiter& limiter;
@@ -179,8 +180,8 @@ std::optional<int> HttpServer::State::bind(const std::string& host, int port, Co
 
 void HttpServer::State::setHandler(Listener& listener, RequestHandler& handler, const TransportLimits& within,
                                    ConnectionLimiter* streamCap) {
-    listener.context =
-        &sessionContexts.emplace_back(SessionContext{within, handler, sessions, workers, stopping, streamCap});
+    listener.context = &sessionContexts.emplace_back(
+        SessionContext{within, handler, sessions, workers, stopping, streamCap});
 }
 
 void HttpServer::State::accept(Listener& listener) {

@@ -7,11 +7,13 @@ namespace k3 {
 namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 void addUnlessSet(HttpReply& reply, std::string_view name, std::string_view value) {
-    const bool set = std::ranges::any_of(reply.headers, [&](const auto& header) { return sameName(header.first, name); });
+    const bool set =
+        std::ranges::any_of(reply.headers, [&](const auto& header) { return sameName(header.first, name); });
     if (!set) {
         reply.headers.emplace_back(std::string(name), std::string(value));
     }

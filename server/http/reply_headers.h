@@ -12,7 +12,8 @@ namespace k3 {
 // For an HTML reply without its own: inline styles (the pages are styled inline), no script, no
 // fetch, no form, no base.
 inline constexpr std::string_view kDefaultHtmlPolicy =
-    "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:; base-uri 'none'; form-action 'none'";
+    "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:; "
+    "base-uri 'none'; form-action 'none'";
 
 // Adds X-Content-Type-Options: nosniff, and kDefaultHtmlPolicy to an HTML reply, unless the
 // reply sets them itself.

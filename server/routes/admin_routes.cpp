@@ -27,7 +27,8 @@ HttpAnswer AdminRoutes::answer(HttpRequest request) {
                          }));
     }
     if (request.path == "/healthz" && request.method == "GET") {
-        return countedAs(RouteLabel::Health, HttpAnswer::now(healthReply(m_health.state(), HealthDetail::WithReason)));
+        return countedAs(RouteLabel::Health,
+                         HttpAnswer::now(healthReply(m_health.state(), HealthDetail::WithReason)));
     }
     if (m_admin == nullptr) return countedAs(RouteLabel::Admin, HttpAnswer::now(statusOnly(404)));
     return countedAs(RouteLabel::Admin,

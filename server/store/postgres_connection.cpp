@@ -47,7 +47,8 @@ bool awaitConnection(pg_conn* connection, PostgresPollingStatusType (*step)(pg_c
                      const std::function<bool()>& stopped, std::string& error) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
-    while (PQstatus(connection) != CONNECTION_BAD && polled != PGRES_POLLING_OK && polled != PGRES_POLLING_FAILED) {
+    while (PQstatus(connection) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
+           polled != PGRES_POLLING_FAILED) {
         if (stopped() || std::chrono::steady_clock::now() >= deadline) {
             error = stopped() ? "stopped while connecting" : "the database did not answer within 5 s";
             return false;

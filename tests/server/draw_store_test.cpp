@@ -556,13 +556,15 @@ TEST(RedactedTest, LeavesNoPasswordInAMessageAboutTheConnection) {
         std::string message;
         std::string shown;
     } cases[] = {
-        {"postgresql://u@[::1/db?password=a%2Fb%40c", "invalid IPv6 host address in URI: \"postgresql://u@[::1/db?password=a%2Fb%40c\"",
+        {"postgresql://u@[::1/db?password=a%2Fb%40c",
+         "invalid IPv6 host address in URI: \"postgresql://u@[::1/db?password=a%2Fb%40c\"",
          "invalid IPv6 host address in URI: \"postgresql://u@[::1/db?password=***\""},
         {"postgresql://u:pw%zz9@db/k3", "invalid percent-encoded token: \"pw%zz9\"",
          "invalid percent-encoded token: \"***\""},
         {"postgresql://db/k3?password=a%2Fb", "password a/b was refused", "password *** was refused"},
         {"host=db password='s3 cr\\'et'", "cannot use s3 cr'et or s3 cr\\'et", "cannot use *** or ***"},
-        {"postgresql://u@db/k3", "connection to server at \"db\" failed", "connection to server at \"db\" failed"},
+        {"postgresql://u@db/k3", "connection to server at \"db\" failed",
+         "connection to server at \"db\" failed"},
         {"/var/lib/k3drawd/draws.sqlite3", "unable to open /var/lib/k3drawd/draws.sqlite3",
          "unable to open /var/lib/k3drawd/draws.sqlite3"},
     };

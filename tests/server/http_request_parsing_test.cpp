@@ -56,14 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TargetThatIsNoPath", "GET newphase HTTP/1.1\r\nHost: a\r\n\r\n", 400},
         // What nginx refuses and Beast would take: the body of an unknown or non-final coding
         // would be read as the next request.
-        RefusalCase{"UnknownTransferEncoding",
-                    "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\nGET /x HTTP/1.1\r\n\r\n", 400},
+        RefusalCase{
+            "UnknownTransferEncoding",
+            "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\nGET /x HTTP/1.1\r\n\r\n", 400},
         RefusalCase{"ChunkedNotLast",
                     "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", 400},
-        RefusalCase{"ChunkedTwice",
-                    "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"
-                    "\r\n0\r\n\r\n",
-                    400},
+        RefusalCase{
+            "ChunkedTwice",
+            "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"
+            "\r\n0\r\n\r\n",
+            400},
         RefusalCase{"NoHostOnHttp11", "GET /newphase HTTP/1.1\r\n\r\n", 400},
         RefusalCase{"TwoHosts", "GET /newphase HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
         RefusalCase{"HeaderThatNeverEnds", "GET /newphase HTTP/1.1\r\nHost: a\r\n", 400},
@@ -101,7 +103,8 @@ TEST(HttpRequestParsingTest, ChunkedBodiesAndHostlessHttp10AreTaken) {
     for (const std::string bytes :
          {"POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: Chunked \r\n\r\n5\r\nDATA=\r\n0\r\n\r\n",
           "GET /newphase HTTP/1.0\r\n\r\n"}) {
-        EXPECT_TRUE(std::holds_alternative<HttpRequest>(parseHttpRequest(bytes, kLimits, "127.0.0.1"))) << bytes;
+        EXPECT_TRUE(std::holds_alternative<HttpRequest>(parseHttpRequest(bytes, kLimits, "127.0.0.1")))
+            << bytes;
     }
 }
 

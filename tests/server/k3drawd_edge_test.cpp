@@ -77,7 +77,8 @@ TEST_F(EdgeTest, StreamsAreCappedPerClientAndInAll) {
         EXPECT_TRUE(head.starts_with("HTTP/1.1 200")) << from << headers << "\n" << head;
         held.push_back(std::move(connection));
     };
-    const auto expectRefused = [&](const std::string& from, const std::string& headers, const std::string& status) {
+    const auto expectRefused = [&](const std::string& from, const std::string& headers,
+                                   const std::string& status) {
         const std::string reply = openStream(from, headers).second;
         EXPECT_TRUE(reply.starts_with("HTTP/1.1 " + status)) << from << headers << "\n" << reply;
         EXPECT_FALSE(headerOf(reply, "Retry-After").empty()) << reply;
@@ -157,9 +158,9 @@ TEST_F(EdgeTest, TheOperatorsAddressBelievesNoProxyHeader) {
     char period[32];
     std::snprintf(period, sizeof period, "%04d%02u%02u001", static_cast<int>(yesterday.year()),
                   static_cast<unsigned>(yesterday.month()), static_cast<unsigned>(yesterday.day()));
-    const auto stored = admin.Post("/admin/draw", {{"Authorization", std::string("Bearer ") + kToken},
-                                                   {"X-Real-IP", "198.51.100.7"}},
-                                   "numbers=1,3,6&period=" + std::string(period), "application/x-www-form-urlencoded");
+    const auto stored = admin.Post(
+        "/admin/draw", {{"Authorization", std::string("Bearer ") + kToken}, {"X-Real-IP", "198.51.100.7"}},
+        "numbers=1,3,6&period=" + std::string(period), "application/x-www-form-urlencoded");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->status, 200) << stored->body;
 
@@ -171,7 +172,8 @@ TEST_F(EdgeTest, TheOperatorsAddressBelievesNoProxyHeader) {
 
     ASSERT_EQ(m_service->stop(), 0);
     const std::string& log = m_service->lastOutput();
-    EXPECT_NE(log.find(std::string(period) + " 1,3,6 added through HTTP from 127.0.0.1"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(period) + " 1,3,6 added through HTTP from 127.0.0.1"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("198.51.100."), std::string::npos) << log;
 }
 
@@ -204,7 +206,8 @@ TEST_F(EdgeTest, EveryReplyCarriesTheSafetyHeaders) {
         EXPECT_EQ(headerOf(reply, "Content-Security-Policy").empty(), !c.html) << c.bytes << "\n" << reply;
     }
     const std::string history = test::fetch(m_service->port(), "/history", kWait);
-    EXPECT_NE(headerOf(history, "Content-Security-Policy").find("default-src 'none'"), std::string::npos) << history;
+    EXPECT_NE(headerOf(history, "Content-Security-Policy").find("default-src 'none'"), std::string::npos)
+        << history;
 }
 
 // What nginx refuses is refused here too, and the connection is not read further: the bytes
@@ -213,7 +216,8 @@ TEST_F(EdgeTest, RequestsNginxRefusesAreRefused) {
     start({});
     for (const std::string bytes : {
              "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\n" + request("/newphase"),
-             "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked, identity\r\n\r\n" + request("/newphase"),
+             "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked, identity\r\n\r\n" +
+                 request("/newphase"),
              "GET /newphase HTTP/1.1\r\n\r\n" + request("/newphase"),
              "GET /newphase HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n" + request("/newphase"),
          }) {

@@ -367,10 +367,10 @@ TEST(K3drawdStartTest, NoPasswordIsPrintedForABadDatabaseUrl) {
         std::string db;
         bool fromFile;
     } cases[] = {
-        {"postgresql://k3@[::1/k3", true},                     // libpq quotes the whole URL
-        {"postgresql://k3@db.invalid/k3?bogus=1", true},        // and an unknown parameter
-        {"postgresql://k3@db.invalid/k%zz3", true},             // and a bad escape elsewhere
-        {"postgresql://k3:Pw%2Fs3cr%40t%20x@[::1/k3", false},   // user:password@, encoded
+        {"postgresql://k3@[::1/k3", true},                           // libpq quotes the whole URL
+        {"postgresql://k3@db.invalid/k3?bogus=1", true},             // and an unknown parameter
+        {"postgresql://k3@db.invalid/k%zz3", true},                  // and a bad escape elsewhere
+        {"postgresql://k3:Pw%2Fs3cr%40t%20x@[::1/k3", false},        // user:password@, encoded
         {"postgresql://k3:Pw%zzs3cr%40t%20x@db.invalid/k3", false},  // a bad escape in the password
         {"postgresql://db.invalid/k3?password=Pw%2Fs3cr%40t%20x%zz", false},
         {"postgresql://db.invalid/k3?password=Pw%2Fs3cr%40t%20x&sslmode=bogus", false},
@@ -390,8 +390,8 @@ TEST(K3drawdStartTest, NoPasswordIsPrintedForABadDatabaseUrl) {
             const test::ProcessEnd end = test::runDrawd(arguments);
             EXPECT_EQ(end.exitStatus, 2) << c.db << " " << arguments[0];
             EXPECT_NE(end.output.find("the database"), std::string::npos) << end.output;
-            for (const std::string& form : {secret, std::string("Pw%2Fs3cr%40t%20x"), std::string("s3cr"),
-                                            std::string("Pw%zz")}) {
+            for (const std::string& form :
+                 {secret, std::string("Pw%2Fs3cr%40t%20x"), std::string("s3cr"), std::string("Pw%zz")}) {
                 EXPECT_EQ(end.output.find(form), std::string::npos) << form << " in: " << end.output;
             }
         }
@@ -402,8 +402,9 @@ TEST(K3drawdStartTest, NoPasswordIsPrintedForABadDatabaseUrl) {
 TEST(K3drawdStartTest, AKeyValueConnectionStringIsRefusedUnechoed) {
     TempDir dir;
     const std::string keywords = "host=" + dir.path().string() + " dbname=k3 password=s3cr3t";
-    for (const auto& arguments : {std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", keywords},
-                                  std::vector<std::string>{"add", "--db", keywords, "20261212045", "3,1,5"}}) {
+    for (const auto& arguments :
+         {std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", keywords},
+          std::vector<std::string>{"add", "--db", keywords, "20261212045", "3,1,5"}}) {
         const test::ProcessEnd end = test::runDrawd(arguments);
         EXPECT_EQ(end.exitStatus, 2) << arguments[0];
         EXPECT_NE(end.output.find("not a key=value connection string"), std::string::npos) << end.output;

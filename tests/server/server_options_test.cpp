@@ -79,11 +79,13 @@ TEST(ServerOptionsTest, TransportLimitsHaveDefaultsAndOptions) {
     const OptionsResult result =
         parseServerOptions({"--request-timeout", "2", "--idle-timeout", "5", "--max-header", "16384",
                             "--max-body", "100", "--max-connections", "30", "--max-per-address", "0",
-                            "--admin-max-connections", "3", "--max-streams", "20", "--max-streams-per-address", "2",
+                            "--admin-max-connections", "3", "--max-streams", "20",
+                            "--max-streams-per-address", "2",
                             "--trusted-proxy", "::ffff:10.0.0.5", "--trusted-proxy", "2001:DB8::7"});
     ASSERT_TRUE(result.options) << result.stop->error;
     EXPECT_EQ(result.options->limits,
-              (TransportLimits{seconds(2), seconds(5), 16384, 100, 30, 0, 3, 20, 2, {"10.0.0.5", "2001:db8::7"}}));
+              (TransportLimits{seconds(2), seconds(5), 16384, 100, 30, 0, 3, 20, 2,
+                               {"10.0.0.5", "2001:db8::7"}}));
 }
 
 TEST(ServerOptionsTest, ListenAddressForms) {
