@@ -12,7 +12,8 @@ Prints, one line a figure:
     page_events.py K3DRAWD [--subscribers N] [--draws D] [--seconds S]
 
 Needs wrk. The service runs with --source feed and an admin token of its own, --max-per-address 0
-(every subscriber comes from 127.0.0.1) and its open-files limit raised by itself.
+and stream caps of SUBSCRIBERS (every subscriber comes from 127.0.0.1) and its open-files limit
+raised by itself.
 """
 import argparse
 import http.client
@@ -40,10 +41,11 @@ def resident_kib(pid):
         return int(re.search(r"VmRSS:\s+(\d+) kB", status.read()).group(1))
 
 
-def start_service(program, work, port, admin_port, token_file):
+def start_service(program, work, port, admin_port, token_file, subscribers):
     command = [program, "--listen", f"127.0.0.1:{port}", "--db", os.path.join(work, "draws.sqlite3"),
                "--source", "feed", "--admin-token-file", token_file, "--admin-listen", f"127.0.0.1:{admin_port}",
-               "--max-per-address", "0", "--quiet"]
+               "--max-per-address", "0", "--max-streams", str(subscribers),
+               "--max-streams-per-address", str(subscribers), "--quiet"]
     service = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
                                env=dict(os.environ, TZ="Asia/Shanghai"))
     for line in service.stdout:
@@ -162,7 +164,7 @@ def main():
             file.write(token + "\n")
         os.chmod(token_file, 0o600)
         port, admin_port = 19611, 19612
-        service = start_service(arguments.k3drawd, work, port, admin_port, token_file)
+        service = start_service(arguments.k3drawd, work, port, admin_port, token_file, arguments.subscribers)
         try:
             post_draw(admin_port, token, 0, (1, 2, 3))  # the store's first draw
             time.sleep(1.5)

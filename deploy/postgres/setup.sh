@@ -2,7 +2,8 @@
 # Creates the role and the database the k3drawd replicas share, on a PostgreSQL server of this
 # machine. Run as root (it works as the postgres user); k3drawd creates its tables at start. The
 # role's password is read from standard input (one line), so that it never stands on a command
-# line: it reaches psql inside the script psql reads on its standard input.
+# line: it reaches psql inside the script psql reads on its standard input. A role that exists
+# already is given this password, so that running it again with a new one changes it.
 #
 #   deploy/postgres/setup.sh [DATABASE] [ROLE] < password-file
 #   deploy/postgres/setup.sh                     (asks for it on a terminal)
@@ -35,6 +36,8 @@ quoted() {
     printf '\\set password %s\n' "$(quoted "$password")"
     printf '\\set database %s\n' "$(quoted "$database")"
     cat <<'SQL'
+SELECT format('ALTER ROLE %I LOGIN PASSWORD %L', :'role', :'password')
+WHERE EXISTS (SELECT FROM pg_roles WHERE rolname = :'role') \gexec
 SELECT format('CREATE ROLE %I LOGIN PASSWORD %L', :'role', :'password')
 WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'role') \gexec
 SELECT format('CREATE DATABASE %I OWNER %I', :'database', :'role')

@@ -1,5 +1,9 @@
 // Addresses are kept only while they matter: a full table forgets those that have gone quiet.
+// An IPv6 address counts as its /64, as connections do: one subscriber holds the whole /64 and
+// could otherwise guess from each of its addresses in turn.
 #include "server/admin/token_guesses.h"
+
+#include "server/http/client_address.h"
 
 namespace k3 {
 namespace {
@@ -10,7 +14,7 @@ constexpr size_t kAddressesKept = 4096;
 
 bool TokenGuesses::isBlocked(const std::string& address, int64_t now) const {
     const std::lock_guard lock(m_mutex);
-    const auto found = m_byAddress.find(address);
+    const auto found = m_byAddress.find(connectionGroup(address));
     return found != m_byAddress.end() && now < found->second.blockedUntil;
 }
 
@@ -19,7 +23,7 @@ void TokenGuesses::recordWrongToken(const std::string& address, int64_t now) {
     if (m_byAddress.size() >= kAddressesKept) {
         forgetOld(now);
     }
-    Guesses& guesses = m_byAddress[address];
+    Guesses& guesses = m_byAddress[connectionGroup(address)];
     if (now - guesses.windowStart >= kWindowSeconds) {
         guesses.windowStart = now;
         guesses.wrong = 0;

@@ -1,6 +1,6 @@
 // Callers who keep presenting wrong admin tokens: after kWrongTokensAllowed wrong ones within a
 // minute, an address is turned away for a minute without its token being looked at, so that
-// many parallel guesses cost as much as one at a time.
+// many parallel guesses cost as much as one at a time. An IPv6 address stands for its /64.
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,8 @@ inline constexpr const char* kDbPasswordFileHelp =
     "$CREDENTIALS_DIRECTORY/db-password); it replaces one in the URL";
 
 // db itself without a password file; else the URL with the file's password. nullopt and a
-// message when the file cannot be read or db is no PostgreSQL URL.
+// message when the file cannot be read, db is no PostgreSQL URL for a password file, or db is
+// a libpq key=value string (which would otherwise be taken as a SQLite file name).
 std::optional<std::string> databaseLocation(const std::string& db, const std::string& passwordFile,
                                             std::string& error);
 

@@ -2,6 +2,7 @@
 // is known.
 #include "server/app/draw_server.h"
 
+#include "server/feed/draw_feed.h"
 #include "server/metrics/service_metrics.h"
 #include "server/protocol/draw_functions.h"
 #include "server/protocol/protocol_endpoint.h"
@@ -17,7 +18,7 @@ DrawServer::DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, 
 std::optional<int> DrawServer::bind(const std::string& host, int port) { return m_http.bind(host, port); }
 
 std::optional<int> DrawServer::bindAdmin(const std::string& host, int port, AdminEndpoint* admin) {
-    m_adminRoutes.emplace(admin, ServiceMetrics::process());
+    m_adminRoutes.emplace(admin, ServiceMetrics::process(), m_feed.health());
     return m_http.bindOther(host, port, *m_adminRoutes);
 }
 

@@ -163,7 +163,11 @@ int serve(const k3::ServerOptions& options) {
     }
     k3::CallKeyRegistry keys;
     k3::TransportLimits limits = options.limits;
-    limits.maxConnections = k3::connectionsWithin(k3::raiseOpenFilesLimit(), limits.maxConnections);
+    // The private address's connections are files too, held back from the public ones.
+    const size_t openFiles = k3::raiseOpenFilesLimit();
+    limits.maxConnections = k3::connectionsWithin(
+        openFiles > limits.maxPrivateConnections ? openFiles - limits.maxPrivateConnections : 0,
+        limits.maxConnections);
     k3::DrawServer server(*service.store, feed, keys, random, clock, limits);
     k3::DrawIntake intake(*service.store, schedule, clock, &feed.health());
     const std::optional<int> port = server.bind(options.host, options.port);

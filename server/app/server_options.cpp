@@ -204,6 +204,17 @@ void addLimitOptions(CLI::App& app, TransportLimits& limits) {
                   "most connections open at once from one address" + byDefault(defaults.maxPerAddress) +
                       "; 0: no cap)",
                   [&](const std::string& v) { return readCount(v, 0, limits.maxPerAddress); });
+    addReadOption(app, "--max-streams", "N",
+                  "most event streams held at once; more: 503" + byDefault(defaults.maxStreams) + ")",
+                  [&](const std::string& v) { return readCount(v, 1, limits.maxStreams); });
+    addReadOption(app, "--max-streams-per-address", "N",
+                  "most event streams held at once for one client, also through a trusted proxy; more: 429" +
+                      byDefault(defaults.maxStreamsPerAddress) + ")",
+                  [&](const std::string& v) { return readCount(v, 1, limits.maxStreamsPerAddress); });
+    addReadOption(app, "--admin-max-connections", "N",
+                  "most connections open at once on --admin-listen, apart from --max-connections" +
+                      byDefault(defaults.maxPrivateConnections) + ")",
+                  [&](const std::string& v) { return readCount(v, 1, limits.maxPrivateConnections); });
     app.add_option_function<std::vector<std::string>>(
            "--trusted-proxy",
            [&limits](const std::vector<std::string>& proxies) {
@@ -213,8 +224,8 @@ void addLimitOptions(CLI::App& app, TransportLimits& limits) {
                    limits.trustedProxies.insert(*address);
                }
            },
-           "a load balancer's address (repeatable): its connections have no per-address cap and "
-           "a request through it comes from the client in X-Real-IP or X-Forwarded-For")
+           "a load balancer's address (repeatable): its connections to --listen have no per-address cap "
+           "and a request through it comes from the client in X-Real-IP or X-Forwarded-For")
         ->type_name("ADDR");
 }
 

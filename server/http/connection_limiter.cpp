@@ -3,7 +3,6 @@
 #include "server/http/connection_limiter.h"
 
 #include "server/http/client_address.h"
-#include "server/metrics/service_metrics.h"
 
 namespace k3 {
 
@@ -22,27 +21,34 @@ ConnectionLimiter::Slot::~Slot() {
 }
 
 ConnectionLimiter::ConnectionLimiter(size_t maxConnections, size_t maxPerAddress,
-                                     std::set<std::string> uncapped)
-    : m_maxConnections(maxConnections), m_maxPerAddress(maxPerAddress), m_uncapped(std::move(uncapped)) {}
+                                     std::set<std::string> uncapped, bool countsConnections)
+    : m_maxConnections(maxConnections),
+      m_maxPerAddress(maxPerAddress),
+      m_uncapped(std::move(uncapped)),
+      m_countsConnections(countsConnections) {}
 
-std::optional<ConnectionLimiter::Slot> ConnectionLimiter::admit(const std::string& address) {
+std::optional<ConnectionLimiter::Slot> ConnectionLimiter::admit(const std::string& address,
+                                                                ConnectionCap* refusedBy) {
+    const auto refuse = [&](ConnectionCap cap) {
+        if (m_countsConnections) ServiceMetrics::process().connectionRefused(cap);
+        if (refusedBy != nullptr) *refusedBy = cap;
+        return std::nullopt;
+    };
     const bool uncapped = m_uncapped.contains(address);
     // A trusted proxy's neighbours in its /64 are held by their own count, not by the proxy's.
     std::string group = uncapped ? address : connectionGroup(address);
     std::scoped_lock lock(m_mutex);
     if (m_open >= m_maxConnections) {
-        ServiceMetrics::process().connectionRefused(ConnectionCap::Total);
-        return std::nullopt;
+        return refuse(ConnectionCap::Total);
     }
     const auto known = m_perAddress.find(group);
     const size_t fromGroup = known == m_perAddress.end() ? 0 : known->second;
     if (m_maxPerAddress != 0 && fromGroup >= m_maxPerAddress && !uncapped) {
-        ServiceMetrics::process().connectionRefused(ConnectionCap::Address);
-        return std::nullopt;
+        return refuse(ConnectionCap::Address);
     }
     ++m_perAddress[group];
     ++m_open;
-    ServiceMetrics::process().connectionOpened();
+    if (m_countsConnections) ServiceMetrics::process().connectionOpened();
     return Slot(*this, std::move(group));
 }
 
@@ -54,7 +60,7 @@ size_t ConnectionLimiter::open() const {
 void ConnectionLimiter::release(const std::string& address) {
     std::scoped_lock lock(m_mutex);
     --m_open;
-    ServiceMetrics::process().connectionClosed();
+    if (m_countsConnections) ServiceMetrics::process().connectionClosed();
     const auto entry = m_perAddress.find(address);
     if (--entry->second == 0) {
         m_perAddress.erase(entry);

@@ -3,6 +3,8 @@
 // counts by its /64, which one subscriber holds whole.
 #pragma once
 
+#include "server/metrics/service_metrics.h"
+
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -33,11 +35,14 @@ public:
 
     // maxPerAddress 0: no cap per address; uncapped: addresses that have none. The cap stays
     // well above one player's needs, since carrier NAT puts many players behind one address.
-    ConnectionLimiter(size_t maxConnections, size_t maxPerAddress, std::set<std::string> uncapped = {});
+    // countsConnections: what it holds are the service's connections, shown in its figures (not
+    // the event streams, which hold a share of those).
+    ConnectionLimiter(size_t maxConnections, size_t maxPerAddress, std::set<std::string> uncapped = {},
+                      bool countsConnections = true);
 
-    // A slot for one more connection from address (as client_address.h writes it); nullopt when
-    // a cap is reached.
-    std::optional<Slot> admit(const std::string& address);
+    // A slot for one more from address (as client_address.h writes it); nullopt when a cap is
+    // reached, and then refusedBy, when given, says which.
+    std::optional<Slot> admit(const std::string& address, ConnectionCap* refusedBy = nullptr);
     size_t open() const;
 
 private:
@@ -46,6 +51,7 @@ private:
     const size_t m_maxConnections;
     const size_t m_maxPerAddress;
     const std::set<std::string> m_uncapped;
+    const bool m_countsConnections;
     mutable std::mutex m_mutex;
     size_t m_open = 0;
     // By connectionGroup (an uncapped address by itself); only groups with connections.

@@ -9,9 +9,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace k3 {
 namespace http = boost::beast::http;
+
+namespace {
+
+std::string_view trimmedValue(boost::beast::string_view value) {
+    std::string_view text(value.data(), value.size());
+    const size_t first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view{}
+                                           : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+boost::beast::string_view toBeast(std::string_view text) { return {text.data(), text.size()}; }
+
+}  // namespace
 
 size_t maxUnparsedBytes(const TransportLimits& limits) { return limits.maxHeaderBytes + kFirstReadBytes; }
 
@@ -32,6 +46,20 @@ std::optional<int> refusalStatus(const boost::system::error_code& error) {
         return std::nullopt;
     }
     return 400;
+}
+
+std::optional<int> headerRefusal(const http::request_header<>& header) {
+    const auto encodings = header.equal_range(http::field::transfer_encoding);
+    const auto encodingCount = std::distance(encodings.first, encodings.second);
+    if (encodingCount > 1 ||
+        (encodingCount == 1 &&
+         !boost::beast::iequals(toBeast(trimmedValue(encodings.first->value())), "chunked"))) {
+        return 400;
+    }
+    if (header.version() >= 11 && header.count(http::field::host) != 1) {
+        return 400;
+    }
+    return std::nullopt;
 }
 
 std::optional<HttpRequest> toHttpRequest(http::request<http::string_body>&& message,
@@ -83,6 +111,11 @@ std::variant<HttpRequest, int> parseHttpRequest(std::string_view bytes, const Tr
             return given == window ? 431 : 400;
         }
         bytes.remove_prefix(used);
+    }
+    if (parser.is_header_done()) {
+        if (const std::optional<int> refused = headerRefusal(parser.get())) {
+            return *refused;
+        }
     }
     if (!parser.is_done()) {
         return 400;

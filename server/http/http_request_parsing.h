@@ -34,6 +34,12 @@ void applyLimits(RequestParser& parser, const TransportLimits& limits);
 // the request's.
 std::optional<int> refusalStatus(const boost::system::error_code& error);
 
+// 400 for a header nginx would refuse, which Beast takes: a Transfer-Encoding other than one
+// "chunked" (Beast reads an unknown or non-final coding as no body, so the bytes of the body
+// would be taken for the next request), or on HTTP/1.1 no Host or more than one. nullopt for a
+// header that may be answered.
+std::optional<int> headerRefusal(const boost::beast::http::request_header<>& header);
+
 // The plain request; nullopt when its path is not a valid percent-encoding (400). It comes from
 // the connection's address, or from the client a trusted proxy names.
 std::optional<HttpRequest> toHttpRequest(

@@ -83,6 +83,16 @@ std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guardsOf
     return guards;
 }
 
+// What a private address's connections may take: the same times and sizes, a cap of their own,
+// and no proxy whose word on the client is taken.
+TransportLimits privateLimitsOf(const TransportLimits& limits) {
+    TransportLimits own = limits;
+    own.maxConnections = limits.maxPrivateConnections;
+    own.maxPerAddress = 0;
+    own.trustedProxies.clear();
+    return own;
+}
+
 bool isOutOfResources(const error_code& error) {
     return error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
            error == asio::error::no_memory || error.value() == ENFILE;
@@ -94,19 +104,26 @@ class HttpServer::State {
 public:
     explicit State(const TransportLimits& transportLimits)
         : limits(transportLimits),
+          privateLimits(privateLimitsOf(transportLimits)),
           limiter(transportLimits.maxConnections, transportLimits.maxPerAddress,
-                  transportLimits.trustedProxies) {}
+                  transportLimits.trustedProxies),
+          privateLimiter(transportLimits.maxPrivateConnections, 0),
+          streams(transportLimits.maxStreams, transportLimits.maxStreamsPerAddress, {}, false) {}
 
-    // One address served, with the handler of its requests (set by run() for the first).
+    // One address served, with the handler of its requests (set by run() for the first) and the
+    // cap its connections count against.
     struct Listener {
-        explicit Listener(asio::io_context& io) : acceptor(io), retry(io) {}
+        Listener(asio::io_context& io, ConnectionLimiter& capped)
+            : acceptor(io), retry(io), limiter(capped) {}
         tcp::acceptor acceptor;
         asio::steady_timer retry;
+        ConnectionLimiter& limiter;
         SessionContext* context = nullptr;  // in sessionContexts
     };
 
-    std::optional<int> bind(const std::string& host, int port);
-    void setHandler(Listener& listener, RequestHandler& handler);
+    std::optional<int> bind(const std::string& host, int port, ConnectionLimiter& capped);
+    void setHandler(Listener& listener, RequestHandler& handler, const TransportLimits& within,
+                    ConnectionLimiter* streamCap);
     void accept(Listener& listener);
     void onAccept(Listener& listener, const error_code& error, tcp::socket socket);
     void admitWaiting(Listener& listener);
@@ -118,9 +135,12 @@ public:
     void finish();
 
     const TransportLimits limits;
+    const TransportLimits privateLimits;
     // Declared before the io_contexts: sessions still queued in them give their slots back and
     // leave the registry when they are destroyed.
     ConnectionLimiter limiter;
+    ConnectionLimiter privateLimiter;
+    ConnectionLimiter streams;
     SessionRegistry sessions;
     // What the sessions of each listener share; a deque, so that each stays where it is made.
     std::deque<SessionContext> sessionContexts;
@@ -138,7 +158,7 @@ public:
     std::chrono::steady_clock::time_point drainDeadline;
 };
 
-std::optional<int> HttpServer::State::bind(const std::string& host, int port) {
+std::optional<int> HttpServer::State::bind(const std::string& host, int port, ConnectionLimiter& capped) {
     error_code error;
     tcp::resolver resolver(first);
     const auto endpoints = resolver.resolve(host, std::to_string(port),
@@ -146,7 +166,7 @@ std::optional<int> HttpServer::State::bind(const std::string& host, int port) {
     if (error) {
         return std::nullopt;
     }
-    auto listener = std::make_unique<Listener>(first);
+    auto listener = std::make_unique<Listener>(first, capped);
     for (const auto& entry : endpoints) {
         if (listenOn(listener->acceptor, entry.endpoint())) {
             const int bound = listener->acceptor.local_endpoint(error).port();
@@ -158,8 +178,10 @@ std::optional<int> HttpServer::State::bind(const std::string& host, int port) {
     return std::nullopt;
 }
 
-void HttpServer::State::setHandler(Listener& listener, RequestHandler& handler) {
-    listener.context = &sessionContexts.emplace_back(SessionContext{limits, handler, sessions, workers, stopping});
+void HttpServer::State::setHandler(Listener& listener, RequestHandler& handler, const TransportLimits& within,
+                                   ConnectionLimiter* streamCap) {
+    listener.context = &sessionContexts.emplace_back(
+        SessionContext{within, handler, sessions, workers, stopping, streamCap});
 }
 
 void HttpServer::State::accept(Listener& listener) {
@@ -222,7 +244,7 @@ void HttpServer::State::admit(Listener& listener, tcp::socket socket) {
         return;
     }
     std::string address = addressText(remote.address());
-    std::optional<ConnectionLimiter::Slot> slot = limiter.admit(address);
+    std::optional<ConnectionLimiter::Slot> slot = listener.limiter.admit(address);
     if (!slot) {
         return;  // past a cap: the socket closes here, unread
     }
@@ -278,16 +300,16 @@ std::optional<int> HttpServer::bind(const std::string& host, int port) {
     if (!m_state->listeners.empty()) {
         throw std::logic_error("HttpServer::bind: the first address is bound once; others go through bindOther");
     }
-    return m_state->bind(host, port);
+    return m_state->bind(host, port, m_state->limiter);
 }
 
 std::optional<int> HttpServer::bindOther(const std::string& host, int port, RequestHandler& handler) {
     if (m_state->listeners.empty()) {
         throw std::logic_error("HttpServer::bindOther: bind the first address before the others");
     }
-    const std::optional<int> bound = m_state->bind(host, port);
+    const std::optional<int> bound = m_state->bind(host, port, m_state->privateLimiter);
     if (bound) {
-        m_state->setHandler(*m_state->listeners.back(), handler);
+        m_state->setHandler(*m_state->listeners.back(), handler, m_state->privateLimits, nullptr);
     }
     return bound;
 }
@@ -296,7 +318,7 @@ void HttpServer::run(RequestHandler& handler, const std::function<void()>& aband
     if (m_state->listeners.empty()) {
         throw std::logic_error("HttpServer::run: no address is bound");
     }
-    m_state->setHandler(*m_state->listeners.front(), handler);
+    m_state->setHandler(*m_state->listeners.front(), handler, m_state->limits, &m_state->streams);
     for (const auto& listener : m_state->listeners) {
         asio::post(m_state->first, [this, &listener = *listener] { m_state->accept(listener); });
     }

@@ -24,8 +24,9 @@ public:
     // address another socket listens on is refused.
     std::optional<int> bind(const std::string& host, int port);
     // Another address, whose requests its own handler answers (the operator's endpoints on a
-    // private address); after bind() and before run(). Its connections count against the same
-    // limits.
+    // private address); after bind() and before run(). Its connections count against a cap of
+    // their own (maxPrivateConnections), never the public one, and no proxy is trusted there: a
+    // request comes from the connection's address.
     std::optional<int> bindOther(const std::string& host, int port, RequestHandler& handler);
     // Serves the bound addresses until stop(); handler answers every request to the first one,
     // from several threads at once. Once the connections are gone, abandonWork is called before

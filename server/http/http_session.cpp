@@ -5,6 +5,7 @@
 #include "server/http/http_session.h"
 
 #include "platform/log.h"
+#include "server/http/reply_headers.h"
 #include "server/http/session_registry.h"
 #include "server/metrics/service_metrics.h"
 
@@ -27,7 +28,7 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 // A subscriber with this many events not yet taken by its client is dropped: it can reconnect
 // and catch up, while its queue would otherwise grow without bound.
 constexpr size_t kMaxQueuedStreamWrites = 8;
-// What a held stream reads while it waits for its client to go; anything sent is dropped.
+// What a held stream reads while it waits for its client to go: one read, which ends it.
 constexpr size_t kStreamReadBytes = 64;
 // The most a held stream keeps in the kernel for a client that does not read (the kernel
 // doubles it for its own bookkeeping): days of events and heartbeats, and not the megabytes the
@@ -130,6 +131,10 @@ void HttpSession::onHeader(const error_code& error) {
         onReadError(error);
         return;
     }
+    if (const std::optional<int> refused = headerRefusal(m_parser->get())) {
+        refuse(*refused);
+        return;
+    }
     if (m_parser->is_done()) {
         answer();
         return;
@@ -186,6 +191,7 @@ void HttpSession::answer() {
         refuse(400);
         return;
     }
+    m_requestClient = request->clientAddress;
     std::optional<HttpAnswer> answered =
         guarded("a request failed", [&] { return m_context.handler.answer(std::move(*request)); });
     if (!answered) {
@@ -231,7 +237,13 @@ void HttpSession::count(const HttpReply& reply) const {
 }
 
 void HttpSession::send(HttpReply reply) {
+    if (reply.stream && !m_headOnly) {
+        if (std::optional<HttpReply> refused = admitStream()) {
+            reply = std::move(*refused);
+        }
+    }
     count(reply);
+    addReplySafetyHeaders(reply);
     if (reply.stream && m_headOnly) {
         reply.stream.reset();  // the head alone, which a stream's length cannot be given in
         m_keepAlive = false;
@@ -286,6 +298,27 @@ void HttpSession::onWritten(const error_code& error) {
         return;
     }
     awaitRequest();
+}
+
+std::optional<HttpReply> HttpSession::admitStream() {
+    if (m_context.streams == nullptr) {
+        return std::nullopt;
+    }
+    ConnectionCap full = ConnectionCap::Total;
+    if (std::optional<ConnectionLimiter::Slot> slot = m_context.streams->admit(m_requestClient, &full)) {
+        m_streamSlot.emplace(std::move(*slot));
+        return std::nullopt;
+    }
+    // The client's own streams go first; a full service is asked again a little later, spread
+    // out by the clients' own back-off.
+    HttpReply refused;
+    refused.status = full == ConnectionCap::Address ? 429 : 503;
+    refused.contentType = "text/plain; charset=utf-8";
+    refused.body = full == ConnectionCap::Address ? "too many event streams from this address\n"
+                                                  : "too many event streams; try again shortly\n";
+    refused.headers.emplace_back("Retry-After", full == ConnectionCap::Address ? "60" : "10");
+    refused.route = RouteLabel::Events;
+    return refused;
 }
 
 void HttpSession::openStream(HttpReply reply) {
@@ -387,13 +420,7 @@ void HttpSession::onStreamWritable(const error_code& error) {
 
 void HttpSession::watchStreamEnd() {
     m_socket.async_read_some(m_buffer.prepare(kStreamReadBytes),
-                             [self = shared_from_this()](const error_code& error, size_t) {
-                                 if (error) {
-                                     self->close();
-                                     return;
-                                 }
-                                 self->watchStreamEnd();
-                             });
+                             [self = shared_from_this()](const error_code&, size_t) { self->close(); });
 }
 
 void HttpSession::armDeadline(std::chrono::steady_clock::duration timeout) {

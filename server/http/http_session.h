@@ -32,6 +32,7 @@ struct SessionContext {
     SessionRegistry& registry;
     boost::asio::thread_pool& workers;  // for requests that may wait on the disk
     const std::atomic<bool>& stopping;
+    ConnectionLimiter* streams;  // the cap on event streams; none where no stream is served
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession>, public StreamSubscriber {
@@ -65,12 +66,15 @@ private:
     void refuse(int status);
     void send(HttpReply reply);
     void writeReply();
+    // The reply that refuses a stream past its cap, or nullopt when the stream's slot is taken.
+    std::optional<HttpReply> admitStream();
     void openStream(HttpReply reply);
     void queueStreamBytes(const SharedBytes& bytes);
     // Writes what the socket takes now; waits for it to take more only when it is full.
     void writeStream();
     void onStreamWritable(const boost::system::error_code& error);
-    // A held stream reads nothing, but notices when the client goes.
+    // A held stream reads nothing, but notices when the client goes; a client that sends
+    // anything is closed, since nothing it could send means anything here.
     void watchStreamEnd();
     void onWritten(const boost::system::error_code& error);
     void armDeadline(std::chrono::steady_clock::duration timeout);
@@ -90,7 +94,9 @@ private:
     const std::string m_clientAddress;
     const ConnectionLimiter::Slot m_slot;
     SessionContext& m_context;
+    std::string m_requestClient;  // of the request being answered, as a trusted proxy names it
     std::shared_ptr<EventStream> m_stream;
+    std::optional<ConnectionLimiter::Slot> m_streamSlot;
     std::deque<SharedBytes> m_streamQueue;  // the front one is being written
     size_t m_streamFrontSent = 0;           // of the front one
     std::chrono::steady_clock::time_point m_streamWriteBegan;

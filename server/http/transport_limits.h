@@ -23,9 +23,18 @@ struct TransportLimits {
     size_t maxBodyBytes = kDefaultMaxBody;  // larger: 413, refused before it is read
     size_t maxConnections = 20000;          // open at once, in all
     size_t maxPerAddress = 1024;            // open at once from one client address; 0: no cap
-    // Load balancers in front of the service (addresses as addressText writes them): their
-    // connections carry many clients, so they have no per-address cap, and a request through
-    // them comes from the client they name.
+    // Open at once on the other, private addresses (the operator's), counted apart from the
+    // public ones: a public cap filled by strangers never locks the operator out. No cap per
+    // address there.
+    size_t maxPrivateConnections = 64;
+    // Event streams held at once, in all (past it: 503 with Retry-After) and per client (past
+    // it: 429), the client being the one a trusted proxy names: a stream is held for hours, so
+    // these keep a share of the connections for the short requests and for other clients.
+    size_t maxStreams = 16000;
+    size_t maxStreamsPerAddress = 32;
+    // Load balancers in front of the public address (addresses as addressText writes them):
+    // their connections carry many clients, so they have no per-address cap, and a request
+    // through them comes from the client they name. The private addresses trust no proxy.
     std::set<std::string> trustedProxies;
 
     bool operator==(const TransportLimits&) const = default;

@@ -3,6 +3,7 @@
 
 #include "server/admin/admin_endpoint.h"
 #include "server/metrics/service_metrics.h"
+#include "server/routes/health_reply.h"
 
 namespace k3 {
 namespace {
@@ -24,6 +25,10 @@ HttpAnswer AdminRoutes::answer(HttpRequest request) {
                              reply.body = m_metrics.text();
                              return reply;
                          }));
+    }
+    if (request.path == "/healthz" && request.method == "GET") {
+        return countedAs(RouteLabel::Health,
+                         HttpAnswer::now(healthReply(m_health.state(), HealthDetail::WithReason)));
     }
     if (m_admin == nullptr) return countedAs(RouteLabel::Admin, HttpAnswer::now(statusOnly(404)));
     return countedAs(RouteLabel::Admin,

@@ -2,8 +2,10 @@
 #include "server/routes/service_routes.h"
 
 #include "server/feed/draw_feed.h"
+#include "server/http/client_address.h"
 #include "server/protocol/protocol_endpoint.h"
 #include "server/routes/draw_pages.h"
+#include "server/routes/health_reply.h"
 #include "server/web/page_routes.h"
 
 namespace k3 {
@@ -92,7 +94,9 @@ const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) cons
 }
 
 HttpAnswer ServiceRoutes::protocol(const HttpRequest& request) const {
-    OpenedCall call = m_endpoint.open(request.body, request.clientAddress);
+    // Keys are kept per IPv6 /64, as connections are counted: a subscriber holds the whole /64,
+    // so a handshake flood from its many addresses takes no more of the registry than one.
+    OpenedCall call = m_endpoint.open(request.body, connectionGroup(request.clientAddress));
     const auto callReply = [](const OpenedCall& opened) {
         HttpReply result = reply(opened.reply(), kJsonType);
         result.call = opened.label();
@@ -136,11 +140,7 @@ HttpReply ServiceRoutes::historyPage() const {
 
 HttpReply ServiceRoutes::health() const {
     // A balancer sends players elsewhere while this replica cannot use its draws.
-    const StoreHealth::State state = m_feed.health().state();
-    HttpReply result = reply(state.healthy ? "ok" : state.reason, kTextType);
-    result.status = state.healthy ? 200 : 503;
-    result.headers.emplace_back("Cache-Control", "no-cache");
-    return result;
+    return healthReply(m_feed.health().state(), HealthDetail::StatusOnly);
 }
 
 HttpReply ServiceRoutes::download(const HttpRequest& request) const {

@@ -51,7 +51,7 @@ private:
     HttpAnswer history() const;
     HttpReply historyPage() const;
     HttpReply download(const HttpRequest& request) const;
-    // 200 while the store can be used, else 503 with the reason.
+    // 200 while the store can be used, else 503; the reason only on the operator's side.
     HttpReply health() const;
 
     DrawFeed& m_feed;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
 namespace k3 {
 namespace {
@@ -54,12 +55,16 @@ std::string percentDecoded(std::string_view text) {
     return decoded;
 }
 
+// The passwords taken out of a connection text, as they were written there.
+using Hidden = std::vector<std::string>;
+
 // user:password@ loses ":password": from the first ':' after the scheme to the last '@'.
-void hideUserPassword(std::string& url) {
+void hideUserPassword(std::string& url, Hidden& hidden) {
     const size_t authority = url.find("://") + 3;
     const size_t at = url.rfind('@');
     const size_t colon = url.find(':', authority);
     if (at != std::string::npos && at >= authority && colon < at) {
+        hidden.push_back(url.substr(colon + 1, at - colon - 1));
         url.erase(colon, at - colon);
     }
 }
@@ -67,7 +72,7 @@ void hideUserPassword(std::string& url) {
 // Each name=value after a '?' or '&' whose decoded name is "password" shows kHidden as its value.
 // Every such place counts, not only the query's own: what a user:password@ with a raw '?' or
 // '@' leaves is no guide to where the query starts.
-void hideQueryPassword(std::string& url) {
+void hideQueryPassword(std::string& url, Hidden& hidden) {
     for (size_t at = 0; at < url.size(); ++at) {
         if (url[at] != '?' && url[at] != '&') {
             continue;
@@ -76,6 +81,7 @@ void hideQueryPassword(std::string& url) {
         const size_t equals = url.find('=', at + 1);
         if (equals < end &&
             percentDecoded(std::string_view(url).substr(at + 1, equals - at - 1)) == kPasswordKey) {
+            hidden.push_back(url.substr(equals + 1, end - equals - 1));
             url.replace(equals + 1, end - equals - 1, kHidden);
         }
     }
@@ -106,7 +112,7 @@ size_t valueEnd(std::string_view text, size_t from) {
 }
 
 // key = value pairs separated by blanks; the password's value shows kHidden.
-std::string hideKeywordPassword(std::string_view text) {
+std::string hideKeywordPassword(std::string_view text, Hidden& hidden) {
     std::string shown;
     size_t at = 0;
     while (at < text.size()) {
@@ -124,9 +130,13 @@ std::string hideKeywordPassword(std::string_view text) {
         const size_t valueStart = skipBlanks(text, equals + 1);
         const size_t end = valueEnd(text, valueStart);
         shown += text.substr(at, valueStart - at);
-        shown += text.substr(keyStart, keyEnd - keyStart) == kPasswordKey
-                     ? kHidden
-                     : text.substr(valueStart, end - valueStart);
+        const std::string_view value = text.substr(valueStart, end - valueStart);
+        if (text.substr(keyStart, keyEnd - keyStart) == kPasswordKey) {
+            hidden.emplace_back(value);
+            shown += kHidden;
+        } else {
+            shown += value;
+        }
         at = end;
     }
     return shown;
@@ -139,14 +149,63 @@ std::string withPassword(std::string_view url, std::string_view password) {
     return std::string(url) + separator + std::string(kPasswordKey) + "=" + percentEncoded(password);
 }
 
-std::string withoutPassword(std::string_view connection) {
+// The connection text as withoutPassword shows it, and what it left out.
+std::string hidePasswords(std::string_view connection, Hidden& hidden) {
     if (!isUrl(connection)) {
-        return hideKeywordPassword(connection);
+        return hideKeywordPassword(connection, hidden);
     }
     std::string url(connection);
-    hideUserPassword(url);
-    hideQueryPassword(url);
+    hideUserPassword(url, hidden);
+    hideQueryPassword(url, hidden);
     return url;
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// A password as libpq may quote it: as written, percent-decoded (a URL's), or with a key=value
+// string's quotes and escapes taken off; longest first, so that no part of a longer one is
+// left behind a shorter one's replacement.
+std::vector<std::string> quotedForms(const Hidden& hidden) {
+    std::vector<std::string> forms;
+    for (const std::string& written : hidden) {
+        forms.push_back(written);
+        forms.push_back(percentDecoded(written));
+        std::string unquoted = written.size() >= 2 && written.front() == '\'' && written.back() == '\''
+                                   ? written.substr(1, written.size() - 2)
+                                   : written;
+        std::string unescaped;
+        for (size_t i = 0; i < unquoted.size(); ++i) {
+            if (unquoted[i] == '\\' && i + 1 < unquoted.size()) ++i;
+            unescaped += unquoted[i];
+        }
+        forms.push_back(std::move(unquoted));
+        forms.push_back(std::move(unescaped));
+    }
+    std::erase_if(forms, [](const std::string& form) { return form.empty() || form == kHidden; });
+    std::ranges::sort(forms, [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return forms;
+}
+
+std::string withoutPassword(std::string_view connection) {
+    Hidden hidden;
+    return hidePasswords(connection, hidden);
+}
+
+std::string redacted(std::string_view message, std::string_view connection) {
+    Hidden hidden;
+    const std::string shown = hidePasswords(connection, hidden);
+    std::string text(message);
+    if (!connection.empty()) {
+        replaceAll(text, connection, shown);
+    }
+    for (const std::string& form : quotedForms(hidden)) {
+        replaceAll(text, form, kHidden);
+    }
+    return text;
 }
 
 }  // namespace k3

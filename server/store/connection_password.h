@@ -18,4 +18,10 @@ std::string withPassword(std::string_view url, std::string_view password);
 // else is left as it is.
 std::string withoutPassword(std::string_view connection);
 
+// A message about the connection (libpq's, which may quote the whole URL, one of its parts or
+// a password with a bad percent-escape) with every password of the connection text left out:
+// the text itself shown as withoutPassword shows it, and each password, as written, decoded or
+// unquoted, replaced wherever it stands. Every message about a database goes through this.
+std::string redacted(std::string_view message, std::string_view connection);
+
 }  // namespace k3

@@ -2,6 +2,8 @@
 // SQL. The server's notices (a table that already exists, say) are dropped, not printed.
 #include "server/store/postgres_connection.h"
 
+#include "server/store/connection_password.h"
+
 #include <libpq-fe.h>
 #include <sys/socket.h>
 
@@ -37,24 +39,36 @@ bool succeeded(const PGresult* result) {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
-// Connects without blocking, asking stopped every 50 ms; each attempt ends after 5 s, as
-// connect_timeout would. nullptr and the reason when stopped or out of time.
-pg_conn* connectWatching(const char* const* keywords, const char* const* values,
-                         const std::function<bool()>& stopped, std::string& error) {
-    pg_conn* connection = PQconnectStartParams(keywords, values, 1);
+// Drives a connection begun without blocking (PQconnectStartParams, PQresetStart) through
+// step (PQconnectPoll, PQresetPoll) until it is made or fails, asking stopped every 50 ms; an
+// attempt ends after 5 s, as connect_timeout would. false and the reason when stopped or out of
+// time.
+bool awaitConnection(pg_conn* connection, PostgresPollingStatusType (*step)(pg_conn*),
+                     const std::function<bool()>& stopped, std::string& error) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     PostgresPollingStatusType polled = PGRES_POLLING_WRITING;
-    while (connection != nullptr && PQstatus(connection) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
+    while (PQstatus(connection) != CONNECTION_BAD && polled != PGRES_POLLING_OK &&
            polled != PGRES_POLLING_FAILED) {
         if (stopped() || std::chrono::steady_clock::now() >= deadline) {
             error = stopped() ? "stopped while connecting" : "the database did not answer within 5 s";
-            PQfinish(connection);
-            return nullptr;
+            return false;
         }
         pollfd wait{PQsocket(connection), static_cast<short>(polled == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
         if (poll(&wait, 1, 50) > 0) {
-            polled = PQconnectPoll(connection);
+            polled = step(connection);
         }
+    }
+    return true;
+}
+
+// Connects without blocking, as awaitConnection says; nullptr and the reason when stopped or
+// out of time.
+pg_conn* connectWatching(const char* const* keywords, const char* const* values,
+                         const std::function<bool()>& stopped, std::string& error) {
+    pg_conn* connection = PQconnectStartParams(keywords, values, 1);
+    if (connection != nullptr && !awaitConnection(connection, PQconnectPoll, stopped, error)) {
+        PQfinish(connection);
+        return nullptr;
     }
     return connection;
 }
@@ -105,7 +119,7 @@ std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::strin
         error = error.empty() ? "out of memory" : error;
         return nullptr;
     }
-    std::unique_ptr<PostgresConnection> connection(new PostgresConnection(opened));
+    std::unique_ptr<PostgresConnection> connection(new PostgresConnection(opened, url));
     if (PQstatus(connection->m_connection) != CONNECTION_OK) {
         error = connection->lastError();
         return nullptr;
@@ -114,8 +128,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::connect(const std::strin
     return connection;
 }
 
-PostgresConnection::PostgresConnection(pg_conn* connection)
-    : m_connection(connection), m_socket(PQsocket(connection)) {}
+PostgresConnection::PostgresConnection(pg_conn* connection, std::string url)
+    : m_connection(connection), m_url(std::move(url)), m_socket(PQsocket(connection)) {}
 
 PostgresConnection::~PostgresConnection() { PQfinish(m_connection); }
 
@@ -178,7 +192,7 @@ pg_result* PostgresConnection::awaitResult() {
 
 bool PostgresConnection::isLost() const { return m_givenUp || PQstatus(m_connection) != CONNECTION_OK; }
 
-bool PostgresConnection::reconnect() {
+bool PostgresConnection::reconnect(const std::function<bool()>& stopped) {
     {
         const std::lock_guard lock(m_socketMutex);
         if (m_abandoned) {
@@ -186,7 +200,12 @@ bool PostgresConnection::reconnect() {
         }
         m_socket = -1;  // PQreset closes it
     }
-    PQreset(m_connection);
+    if (!stopped) {
+        PQreset(m_connection);
+    } else if (PQresetStart(m_connection) == 1) {
+        std::string ignored;  // a connection that is not made stays lost, with libpq's reason
+        awaitConnection(m_connection, PQresetPoll, stopped, ignored);
+    }
     m_givenUp = false;
     const std::lock_guard lock(m_socketMutex);
     m_socket = PQsocket(m_connection);
@@ -212,7 +231,7 @@ std::string PostgresConnection::lastError() const {
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
         message.pop_back();
     }
-    return message;
+    return redacted(message, m_url);
 }
 
 int PostgresConnection::socket() const { return isLost() ? -1 : PQsocket(m_connection); }

@@ -65,13 +65,14 @@ public:
     // refused.
     bool isLost() const;
     // Connects again; false when the server still cannot be reached or the connection was
-    // abandoned. A transaction under way is gone with the old connection.
-    bool reconnect();
+    // abandoned. A transaction under way is gone with the old connection. With stopped, the
+    // connect asks it every 50 ms and gives up when it says so, as connect() does.
+    bool reconnect(const std::function<bool()>& stopped = {});
     // From any thread: the connection is shut down under the statement waiting on it, which then
     // fails at once even when the server stopped answering (a frozen or cut-off server), and it
     // is never made again.
     void abandon();
-    // libpq's message on the last failure.
+    // libpq's message on the last failure, without the password it may quote.
     std::string lastError() const;
 
     // The connection's socket, to wait on for notifications; -1 while it is lost.
@@ -81,13 +82,14 @@ public:
     bool takeNotifications();
 
 private:
-    explicit PostgresConnection(pg_conn* connection);
+    PostgresConnection(pg_conn* connection, std::string url);
 
     // The result of the statement just sent, waiting for it until the deadline; nullptr when the
     // connection broke or the deadline passed (the connection is then given up).
     pg_result* awaitResult();
 
     pg_conn* m_connection;
+    const std::string m_url;  // for the redaction of libpq's messages
     bool m_givenUp = false;  // a statement outlived its deadline
     // The socket as another thread may see it: libpq's own state is the using thread's alone.
     std::mutex m_socketMutex;

@@ -40,7 +40,8 @@ public:
     bool waitForChange(std::chrono::milliseconds timeout) override {
         if (m_connection->isLost()) {
             m_writer = false;  // the lock went with the session
-            if (m_connection->reconnect() && listen(*m_connection)) {
+            // A stop (a wake) does not wait for a server that does not answer.
+            if (m_connection->reconnect([this] { return isWoken(); }) && listen(*m_connection)) {
                 return true;
             }
         }
@@ -73,6 +74,12 @@ public:
     }
 
 private:
+    // Whether wake() was called since the last wait ended; the wake stays for that wait.
+    bool isWoken() const {
+        pollfd woken{m_wakeEvent, POLLIN, 0};
+        return poll(&woken, 1, 0) > 0;
+    }
+
     const std::unique_ptr<PostgresConnection> m_connection;
     const int m_wakeEvent;
     bool m_writer = false;

@@ -162,6 +162,21 @@ TEST_F(AdminEndpointTest, AnAddressThatKeepsGuessingIsTurnedAwayForAMinute) {
     EXPECT_EQ(from("203.0.113.7", kToken).status, 200);
 }
 
+// An IPv6 guesser counts by its /64: a new address of the same /64 for each guess is turned
+// away all the same, while the next /64 is not.
+TEST_F(AdminEndpointTest, GuessesFromOneIpv6PrefixCountTogether) {
+    const auto from = [&](const std::string& address, const std::string& token) {
+        HttpRequest request = requestOf({"GET", "/admin/draws?from=20261210001", "Bearer " + token, "", ""});
+        request.clientAddress = address;
+        return m_endpoint->answer(request).status;
+    };
+    for (int i = 1; i <= TokenGuesses::kWrongTokensAllowed; ++i) {
+        ASSERT_EQ(from("2001:db8:1:2::" + std::to_string(i), "guess"), 401) << i;
+    }
+    EXPECT_EQ(from("2001:db8:1:2:ffff::1", kToken), 429);
+    EXPECT_EQ(from("2001:db8:1:3::1", kToken), 200);
+}
+
 // Wrong tokens of an earlier minute do not add to those of the next.
 TEST_F(AdminEndpointTest, WrongTokensOfEarlierMinutesAreForgotten) {
     for (int round = 0; round < 3; ++round) {

@@ -548,5 +548,30 @@ TEST(WithPasswordTest, AddsTheEncodedPasswordThatWithoutPasswordHides) {
     }
 }
 
+// libpq quotes the whole URL, one of its parts or a password with a bad escape; none of the
+// password is left in any of these, and what holds no password stays as it was.
+TEST(RedactedTest, LeavesNoPasswordInAMessageAboutTheConnection) {
+    const struct {
+        std::string connection;
+        std::string message;
+        std::string shown;
+    } cases[] = {
+        {"postgresql://u@[::1/db?password=a%2Fb%40c",
+         "invalid IPv6 host address in URI: \"postgresql://u@[::1/db?password=a%2Fb%40c\"",
+         "invalid IPv6 host address in URI: \"postgresql://u@[::1/db?password=***\""},
+        {"postgresql://u:pw%zz9@db/k3", "invalid percent-encoded token: \"pw%zz9\"",
+         "invalid percent-encoded token: \"***\""},
+        {"postgresql://db/k3?password=a%2Fb", "password a/b was refused", "password *** was refused"},
+        {"host=db password='s3 cr\\'et'", "cannot use s3 cr'et or s3 cr\\'et", "cannot use *** or ***"},
+        {"postgresql://u@db/k3", "connection to server at \"db\" failed",
+         "connection to server at \"db\" failed"},
+        {"/var/lib/k3drawd/draws.sqlite3", "unable to open /var/lib/k3drawd/draws.sqlite3",
+         "unable to open /var/lib/k3drawd/draws.sqlite3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(redacted(c.message, c.connection), c.shown) << c.connection;
+    }
+}
+
 }  // namespace
 }  // namespace k3

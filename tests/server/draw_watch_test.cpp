@@ -4,6 +4,7 @@
 #include "server/store/draw_watch.h"
 
 #include "server/store/open_store.h"
+#include "tests/server/tcp_relay.h"
 #include "tests/support/postgres_database.h"
 #include "tests/support/temp_dir.h"
 
@@ -158,6 +159,35 @@ TEST_F(PostgresDrawWatchTest, ACutConnectionGivesUpTheRoleThenListensAndWritesAg
     std::thread writer([&] { writeFromElsewhere(someDraw()); });
     EXPECT_TRUE(watch->waitForChange(kLongWait));
     writer.join();
+}
+
+// A stop wakes the watch: a reconnect under way to a server that does not answer gives up at
+// once instead of waiting out its 5 s.
+TEST_F(PostgresDrawWatchTest, AWakeEndsAReconnectToAServerThatDoesNotAnswer) {
+    // postgresql://k3@/NAME?host=DIR, reached instead through a relay that can go silent.
+    const std::string& url = m_database.url();
+    const size_t nameAt = url.find("@/") + 2;
+    const std::string name = url.substr(nameAt, url.find('?') - nameAt);
+    test::TcpRelay relay(url.substr(url.find("host=") + 5) + "/.s.PGSQL.5432");
+    ASSERT_NE(relay.port(), 0);
+    std::string error;
+    const std::unique_ptr<DrawWatch> watch =
+        openDrawWatch("postgresql://k3@127.0.0.1:" + std::to_string(relay.port()) + "/" + name, error);
+    ASSERT_TRUE(watch) << error;
+    ASSERT_TRUE(
+        m_database.query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                         "WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+        << m_database.error();
+    EXPECT_FALSE(watch->waitForChange(kLongWait));  // finds the connection gone
+    relay.freeze();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(200ms);
+        watch->wake();
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(watch->waitForChange(kLongWait));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 2s);
+    stopper.join();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ std::string postOf(size_t bodyBytes) {
 // A GET whose header, from after the request line to the blank line that ends it, is exactly
 // bytes long.
 std::string getWithHeaderOf(size_t bytes) {
-    const std::string start = "X-Pad: ";
+    const std::string start = "Host: a\r\nX-Pad: ";
     const std::string end = "\r\n\r\n";
     return "GET /newphase HTTP/1.1\r\n" + start + std::string(bytes - start.size() - end.size(), 'p') + end;
 }
@@ -45,15 +45,29 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"AnnouncedBodyOverTheLimit",
                     "POST /draw HTTP/1.1\r\nHost: a\r\nContent-Length: 65537\r\n\r\n", 413},
         RefusalCase{"ChunkedBodyOverTheLimit",
-                    "POST /draw HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n10001\r\n" +
+                    "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n10001\r\n" +
                         std::string(65537, 'A') + "\r\n0\r\n\r\n",
                     413},
         RefusalCase{"NotHttp", "hello there\r\n\r\n", 400},
         RefusalCase{"BadContentLength", "POST /draw HTTP/1.1\r\nContent-Length: x\r\n\r\n", 400},
         RefusalCase{"TwoContentLengths",
                     "POST /draw HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400},
-        RefusalCase{"BrokenPercentEscape", "GET /down%zzload HTTP/1.1\r\n\r\n", 400},
-        RefusalCase{"TargetThatIsNoPath", "GET newphase HTTP/1.1\r\n\r\n", 400},
+        RefusalCase{"BrokenPercentEscape", "GET /down%zzload HTTP/1.1\r\nHost: a\r\n\r\n", 400},
+        RefusalCase{"TargetThatIsNoPath", "GET newphase HTTP/1.1\r\nHost: a\r\n\r\n", 400},
+        // What nginx refuses and Beast would take: the body of an unknown or non-final coding
+        // would be read as the next request.
+        RefusalCase{
+            "UnknownTransferEncoding",
+            "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\nGET /x HTTP/1.1\r\n\r\n", 400},
+        RefusalCase{"ChunkedNotLast",
+                    "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", 400},
+        RefusalCase{
+            "ChunkedTwice",
+            "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n"
+            "\r\n0\r\n\r\n",
+            400},
+        RefusalCase{"NoHostOnHttp11", "GET /newphase HTTP/1.1\r\n\r\n", 400},
+        RefusalCase{"TwoHosts", "GET /newphase HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
         RefusalCase{"HeaderThatNeverEnds", "GET /newphase HTTP/1.1\r\nHost: a\r\n", 400},
         RefusalCase{"BodyShorterThanAnnounced",
                     "POST /draw HTTP/1.1\r\nContent-Length: 10\r\n\r\nDATA=", 400}),
@@ -82,6 +96,16 @@ TEST(HttpRequestParsingTest, TheRoutesGetAPlainRequest) {
     EXPECT_EQ(request.header("X-TOKEN"), "Secret");
     EXPECT_EQ(request.header("Authorization"), "");
     EXPECT_EQ(request.clientAddress, "127.0.0.2");
+}
+
+// The forms nginx passes on are still taken.
+TEST(HttpRequestParsingTest, ChunkedBodiesAndHostlessHttp10AreTaken) {
+    for (const std::string bytes :
+         {"POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: Chunked \r\n\r\n5\r\nDATA=\r\n0\r\n\r\n",
+          "GET /newphase HTTP/1.0\r\n\r\n"}) {
+        EXPECT_TRUE(std::holds_alternative<HttpRequest>(parseHttpRequest(bytes, kLimits, "127.0.0.1")))
+            << bytes;
+    }
 }
 
 TEST(HttpRequestParsingTest, OtherLimitsAreHeld) {

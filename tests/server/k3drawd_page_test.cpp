@@ -212,7 +212,8 @@ TEST_F(PageTest, StatisticsFollowTheDrawCountAndRefuseOthers) {
 // Many subscribers, draws every 2 s: each gets every draw's event once, in order, and all of
 // them the same events.
 TEST_F(PageTest, EveryStreamGetsEachDrawOnceInOrder) {
-    const auto service = start({"--interval", "2"});
+    // All from 127.0.0.1: the cap per address is raised to take them.
+    const auto service = start({"--interval", "2", "--max-streams-per-address", "64"});
     ASSERT_TRUE(service->isRunning());
     constexpr int kClients = 64;
     constexpr std::size_t kDraws = 2;

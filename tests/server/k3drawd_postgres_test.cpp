@@ -282,7 +282,7 @@ TEST_F(K3drawdPostgresTest, AFrozenWriterHandsTheDrawsToTheOtherWithoutGapOrRepe
 }
 
 TEST_F(K3drawdPostgresTest, HealthIsOkWhileTheStoreCanBeReadAndUnavailableAfter) {
-    startService({"--source", "feed"});
+    startService({"--source", "feed", "--admin-listen", "127.0.0.1:0"});
     httplib::Client http(m_service->url());
     const auto healthy = http.Get("/healthz");
     ASSERT_TRUE(healthy);
@@ -297,7 +297,12 @@ TEST_F(K3drawdPostgresTest, HealthIsOkWhileTheStoreCanBeReadAndUnavailableAfter)
             return reply ? std::to_string(reply->status) + " " + reply->body : std::string();
         },
         [](const std::string& answer) { return answer.starts_with("503"); }, std::chrono::milliseconds(1000));
-    EXPECT_TRUE(lost.starts_with("503 the database cannot be read: ")) << lost;
+    // The public side says no more; the reason is the operator's.
+    EXPECT_EQ(lost, "503 unavailable");
+    const auto told = httplib::Client(m_service->adminUrl()).Get("/healthz");
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->status, 503);
+    EXPECT_TRUE(told->body.starts_with("unavailable: the database cannot be read: ")) << told->body;
     // What the service holds in memory is still served.
     const auto probe = http.Get("/newphase");
     ASSERT_TRUE(probe);

@@ -354,5 +354,65 @@ TEST(K3drawdStartTest, RefusesToStartWithExitStatusTwo) {
     EXPECT_EQ(running.stop(), 0);
 }
 
+// A database that cannot be opened is named in the message, but no password is, wherever it came
+// from: the file (put into the URL as a query parameter) or the URL itself; for the service and
+// for the operator's add alike.
+TEST(K3drawdStartTest, NoPasswordIsPrintedForABadDatabaseUrl) {
+    TempDir dir;
+    const std::string secret = "Pw/s3cr@t x";  // percent-encoded into the URL, as libpq may quote it
+    const std::string passwordFile = dir.file("pw");
+    std::ofstream(passwordFile) << secret << "\n";
+    std::filesystem::permissions(passwordFile, std::filesystem::perms::owner_read);
+    const struct {
+        std::string db;
+        bool fromFile;
+    } cases[] = {
+        {"postgresql://k3@[::1/k3", true},                           // libpq quotes the whole URL
+        {"postgresql://k3@db.invalid/k3?bogus=1", true},             // and an unknown parameter
+        {"postgresql://k3@db.invalid/k%zz3", true},                  // and a bad escape elsewhere
+        {"postgresql://k3:Pw%2Fs3cr%40t%20x@[::1/k3", false},        // user:password@, encoded
+        {"postgresql://k3:Pw%zzs3cr%40t%20x@db.invalid/k3", false},  // a bad escape in the password
+        {"postgresql://db.invalid/k3?password=Pw%2Fs3cr%40t%20x%zz", false},
+        {"postgresql://db.invalid/k3?password=Pw%2Fs3cr%40t%20x&sslmode=bogus", false},
+    };
+    const std::string badRaw = "Pw%zzs3cr@t x";
+    for (const auto& c : cases) {
+        std::vector<std::string> db = {"--db", c.db};
+        if (c.fromFile) {
+            db.insert(db.end(), {"--db-password-file", passwordFile});
+        }
+        std::vector<std::string> service = {"--listen", "127.0.0.1:0"};
+        service.insert(service.end(), db.begin(), db.end());
+        std::vector<std::string> add = {"add"};
+        add.insert(add.end(), db.begin(), db.end());
+        add.insert(add.end(), {"20261212045", "3,1,5"});
+        for (const auto& arguments : {service, add}) {
+            const test::ProcessEnd end = test::runDrawd(arguments);
+            EXPECT_EQ(end.exitStatus, 2) << c.db << " " << arguments[0];
+            EXPECT_NE(end.output.find("the database"), std::string::npos) << end.output;
+            for (const std::string& form :
+                 {secret, std::string("Pw%2Fs3cr%40t%20x"), std::string("s3cr"), std::string("Pw%zz")}) {
+                EXPECT_EQ(end.output.find(form), std::string::npos) << form << " in: " << end.output;
+            }
+        }
+    }
+}
+
+// A libpq key=value string is neither taken as a file name (with the password in it) nor echoed.
+TEST(K3drawdStartTest, AKeyValueConnectionStringIsRefusedUnechoed) {
+    TempDir dir;
+    const std::string keywords = "host=" + dir.path().string() + " dbname=k3 password=s3cr3t";
+    for (const auto& arguments :
+         {std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", keywords},
+          std::vector<std::string>{"add", "--db", keywords, "20261212045", "3,1,5"}}) {
+        const test::ProcessEnd end = test::runDrawd(arguments);
+        EXPECT_EQ(end.exitStatus, 2) << arguments[0];
+        EXPECT_NE(end.output.find("not a key=value connection string"), std::string::npos) << end.output;
+        EXPECT_EQ(end.output.find("s3cr3t"), std::string::npos) << end.output;
+        EXPECT_FALSE(std::filesystem::exists(keywords));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / keywords));
+    }
+}
+
 }  // namespace
 }  // namespace k3

@@ -74,15 +74,18 @@ TEST(ServerOptionsTest, TheLogLevelIsNamedOrQuiet) {
 TEST(ServerOptionsTest, TransportLimitsHaveDefaultsAndOptions) {
     using std::chrono::seconds;
     EXPECT_EQ(parseServerOptions({}).options->limits,
-              (TransportLimits{seconds(10), seconds(30), 8192, 65536, 20000, 1024, {}}));
+              (TransportLimits{seconds(10), seconds(30), 8192, 65536, 20000, 1024, 64, 16000, 32, {}}));
 
     const OptionsResult result =
         parseServerOptions({"--request-timeout", "2", "--idle-timeout", "5", "--max-header", "16384",
                             "--max-body", "100", "--max-connections", "30", "--max-per-address", "0",
+                            "--admin-max-connections", "3", "--max-streams", "20",
+                            "--max-streams-per-address", "2",
                             "--trusted-proxy", "::ffff:10.0.0.5", "--trusted-proxy", "2001:DB8::7"});
     ASSERT_TRUE(result.options) << result.stop->error;
     EXPECT_EQ(result.options->limits,
-              (TransportLimits{seconds(2), seconds(5), 16384, 100, 30, 0, {"10.0.0.5", "2001:db8::7"}}));
+              (TransportLimits{seconds(2), seconds(5), 16384, 100, 30, 0, 3, 20, 2,
+                               {"10.0.0.5", "2001:db8::7"}}));
 }
 
 TEST(ServerOptionsTest, ListenAddressForms) {
@@ -133,6 +136,9 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {"--max-connections", "0"},
         {"--max-connections", "-5"},
         {"--max-per-address", "many"},
+        {"--max-streams", "0"},
+        {"--max-streams-per-address", "0"},
+        {"--admin-max-connections", "0"},
         {"--trusted-proxy", "nginx.local"},
         {"--trusted-proxy", "10.0.0.0/8"},
     };

@@ -9,6 +9,8 @@
 #include "server/protocol/call_key_registry.h"
 #include "server/protocol/draw_functions.h"
 #include "server/protocol/protocol_endpoint.h"
+#include "server/metrics/service_metrics.h"
+#include "server/routes/admin_routes.h"
 #include "server/routes/service_routes.h"
 #include "server/store/open_store.h"
 #include "server/web/page_feed.h"
@@ -83,6 +85,16 @@ protected:
 
     CallOutcome call(const std::string& function, const std::vector<std::string>& params) {
         return m_functions.at(function).run(params);
+    }
+
+    // The health check on the operator's address, which gives the reason.
+    HttpReply operatorHealth() {
+        AdminRoutes operatorSide(nullptr, ServiceMetrics::process(), m_feed->health());
+        HttpRequest request;
+        request.method = "GET";
+        request.path = "/healthz";
+        HttpAnswer answer = operatorSide.answer(request);
+        return answer.reply ? *answer.reply : answer.later();
     }
 
     HttpReply get(const std::string& path) {
@@ -172,19 +184,39 @@ TEST_F(StoreOutageTest, WhatTheHeldDrawsCannotSettleIsAServiceErrorAndA503) {
     EXPECT_NE(reply.find(R"("errcode":"1006")"), std::string::npos) << reply;
 }
 
-TEST_F(StoreOutageTest, TheHealthCheckSaysWhyAndRecoversWithTheStore) {
+// The public check says only that the store cannot be used; the operator's side says why.
+TEST_F(StoreOutageTest, TheHealthCheckSaysWhyOnlyToTheOperatorAndRecoversWithTheStore) {
     EXPECT_EQ(get("/healthz").status, 200);
     m_switchable->setDown(true);
     EXPECT_EQ(m_feed->refresh(), 0);
     const HttpReply down = get("/healthz");
     EXPECT_EQ(down.status, 503);
-    EXPECT_NE(down.body.find(SwitchableDrawStore::kDown), std::string::npos) << down.body;
+    EXPECT_EQ(down.body, "unavailable");
+    const HttpReply told = operatorHealth();
+    EXPECT_EQ(told.status, 503);
+    EXPECT_NE(told.body.find(SwitchableDrawStore::kDown), std::string::npos) << told.body;
 
     m_switchable->setDown(false);
     m_feed->refresh();
     const HttpReply back = get("/healthz");
     EXPECT_EQ(back.status, 200);
     EXPECT_EQ(back.body, "ok");
+}
+
+// The routes file call keys under the caller's IPv6 /64, as connections count: a key made from
+// one address of a /64 is the whole /64's, and no other /64's.
+TEST_F(StoreOutageTest, CallKeysAreKeptPerIpv6Prefix) {
+    HttpRequest handshake;
+    handshake.method = "POST";
+    handshake.path = "/draw";
+    handshake.body = "DATA=GETRAND?1494000000";
+    handshake.clientAddress = "2001:db8:1:2::1";
+    ASSERT_TRUE(m_routes->answer(handshake).reply);
+    const auto anyKey = [](std::string_view) { return true; };
+    const int64_t now = m_clock.nowSeconds();
+    EXPECT_TRUE(m_keys.find("2001:db8:1:2::/64", now, "", anyKey));
+    EXPECT_FALSE(m_keys.find("2001:db8:1:2::1", now, "", anyKey));
+    EXPECT_FALSE(m_keys.find("2001:db8:1:3::/64", now, "", anyKey));
 }
 
 TEST_F(StoreOutageTest, AFailedWriteOfTheRandomDrawsMakesTheServiceUnhealthyUntilOneSucceeds) {
@@ -226,7 +258,8 @@ TEST_F(StoreOutageTest, TheAdminEndpointAnswers503ForWhatTheStoreCannotReadOrTak
     EXPECT_NE(listed.body.find(SwitchableDrawStore::kDown), std::string::npos) << listed.body;
     const HttpReply posted = request("POST", "/admin/draw", "", "period=20261210023&numbers=1,2,3");
     EXPECT_EQ(posted.status, 503);
-    const HttpReply down = get("/healthz");
+    EXPECT_EQ(get("/healthz").status, 503);
+    const HttpReply down = operatorHealth();
     EXPECT_EQ(down.status, 503);
     EXPECT_NE(down.body.find("write"), std::string::npos) << down.body;
 
