@@ -1,4 +1,4 @@
-// The page's static files (server/web/static), built into k3drawd.
+// The page's files (server/web/static and its icons in assets/page), built into k3drawd.
 #pragma once
 
 #include <span>
@@ -7,7 +7,7 @@
 namespace k3 {
 
 struct PageAsset {
-    std::string_view name;  // the file's name, served as /static/NAME (index.html as /)
+    std::string_view name;  // the file's name, without its folder
     std::string_view bytes;
 };
 
