@@ -6,6 +6,9 @@ repeat visit (the service worker in place), the time from the navigation's start
 draw is painted, the requests and the bytes of the first view; with --lighthouse, the medians of
 three Lighthouse mobile runs (its own default throttling) per category and its layout shift.
 
+The machine's load average is printed beside them: the page's work is measured on this CPU, 4x
+slower, so a busy machine shows slower figures.
+
 usage: page_phone.py K3DRAWD [--runs N] [--lighthouse NODE_MODULES]
   NODE_MODULES holds lighthouse (npm i -E --ignore-scripts lighthouse@12.2.3 puppeteer-core@23.11.1)"""
 
@@ -24,16 +27,20 @@ from page_browser_test import SLOW_3G, Service, free_port  # noqa: E402
 
 WAIT = 60
 
-# Before the page's own script: the moment (after the next frame is painted) the newest
-# period first shows on the page.
-SHOWN_AT = """
+# Before the page's own script: the moment the newest period is written into the page. It is
+# shown by the first paint after that: the first contentful paint when it was written before it.
+SET_AT = """
 new MutationObserver((changes, observer) => {
   const newest = document.getElementById('newest-period');
   if (!newest || newest.textContent === '—' || newest.textContent === '') return;
   observer.disconnect();
-  requestAnimationFrame(() => requestAnimationFrame(() => { window.newestShownAt = performance.now(); }));
+  window.newestSetAt = performance.now();
 }).observe(document, {subtree: true, childList: true, characterData: true});
 """
+SHOWN_AT = """new Promise((done) => new PerformanceObserver((list, observer) => {
+  observer.disconnect();
+  done(Math.max(window.newestSetAt, list.getEntriesByName('first-contentful-paint')[0].startTime));
+}).observe({type: 'paint', buffered: true}))"""
 
 FIRST_VIEW = """(() => {
   const entries = [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')];
@@ -45,9 +52,9 @@ FIRST_VIEW = """(() => {
 
 def visit(browser, url):
     browser.call("Page.navigate", url=url)
-    browser.wait_for("document.readyState === 'complete' && window.newestShownAt !== undefined", WAIT,
+    browser.wait_for("document.readyState === 'complete' && window.newestSetAt !== undefined", WAIT,
                      "the newest draw")
-    return browser.evaluate("window.newestShownAt"), browser.evaluate(FIRST_VIEW)
+    return browser.evaluate(SHOWN_AT), browser.evaluate(FIRST_VIEW)
 
 
 def phone_visits(service_port):
@@ -58,7 +65,7 @@ def phone_visits(service_port):
         browser.call("Network.emulateNetworkConditions", **SLOW_3G)
         browser.call("Emulation.setCPUThrottlingRate", rate=4)
         browser.call("Emulation.setDeviceMetricsOverride", width=360, height=740, deviceScaleFactor=2, mobile=True)
-        browser.call("Page.addScriptToEvaluateOnNewDocument", source=SHOWN_AT)
+        browser.call("Page.addScriptToEvaluateOnNewDocument", source=SET_AT)
         url = f"http://127.0.0.1:{service_port}/"
         first = visit(browser, url)
         browser.wait_for("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)", WAIT,
@@ -115,6 +122,7 @@ def main():
                 print(f"Slow 3G, CPU 4x, {kind} visit: newest draw painted after "
                       f"{statistics.median(values):.0f} ms (median of {len(values)}: "
                       f"{', '.join(f'{v:.0f}' for v in values)})")
+            print(f"load average while measuring: {os.getloadavg()}")
             if arguments.lighthouse:
                 medians = lighthouse(arguments.lighthouse, f"http://127.0.0.1:{service.port}/", 3)
                 print("Lighthouse mobile, medians of 3: " + json.dumps(medians))
