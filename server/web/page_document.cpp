@@ -14,13 +14,6 @@
 namespace k3 {
 namespace {
 
-std::string_view asset(std::string_view name) {
-    for (const PageAsset& file : pageAssets()) {
-        if (file.name == name) return file.bytes;
-    }
-    throw std::logic_error("the page's file " + std::string(name) + " is not built in");
-}
-
 void replaceMark(std::string& text, std::string_view mark, std::string_view by) {
     const std::size_t at = text.find(mark);
     if (at == std::string::npos) throw std::logic_error("index.html has no " + std::string(mark));
@@ -42,9 +35,9 @@ std::string digestSource(std::string_view text) {
 // The template with the style and script in place; the first data is added per snapshot.
 const std::string& pageTemplate() {
     static const std::string kTemplate = [] {
-        std::string text(asset("index.html"));
-        replaceMark(text, "{{style}}", asset("page.css"));
-        replaceMark(text, "{{script}}", asset("page.js"));
+        std::string text(pageAsset("index.html"));
+        replaceMark(text, "{{style}}", pageAsset("page.css"));
+        replaceMark(text, "{{script}}", pageAsset("page.js"));
         return text;
     }();
     return kTemplate;
@@ -69,8 +62,8 @@ std::string pageDocument(std::string_view firstData) {
 
 const std::string& pagePolicy() {
     // The service worker and the manifest are files of this service; nothing else is loaded.
-    static const std::string kPolicy = "default-src 'none'; script-src " + digestSource(asset("page.js")) +
-                                       "; style-src " + digestSource(asset("page.css")) +
+    static const std::string kPolicy = "default-src 'none'; script-src " + digestSource(pageAsset("page.js")) +
+                                       "; style-src " + digestSource(pageAsset("page.css")) +
                                        "; img-src 'self' data:; connect-src 'self'; worker-src 'self'; "
                                        "manifest-src 'self'; base-uri 'none'; form-action 'none'; "
                                        "frame-ancestors 'none'";

@@ -14,7 +14,6 @@
 #include <ctime>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,9 +50,7 @@ const std::vector<WebFile>& servedFiles() {
     static const std::vector<WebFile> kFiles = [] {
         std::vector<WebFile> files;
         for (const ServedFile& served : kServedFiles) {
-            const auto asset = std::ranges::find(pageAssets(), served.asset, &PageAsset::name);
-            if (asset == pageAssets().end()) throw std::logic_error("no built-in file " + std::string(served.asset));
-            files.push_back(makeWebFile(std::string(served.contentType), std::string(asset->bytes)));
+            files.push_back(makeWebFile(std::string(served.contentType), std::string(pageAsset(served.asset))));
         }
         return files;
     }();
