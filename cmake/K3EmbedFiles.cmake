@@ -1,12 +1,13 @@
-# cmake -DOUTPUT=file.cpp -DBASE=folder -DFILES="a;b" -P K3EmbedFiles.cmake
-# Writes a C++ source that holds each file's bytes, for pageAssets() (server/web/page_assets.h):
-# the page's static files are part of k3drawd, with no build step when it runs.
-set(content "// Made by cmake/K3EmbedFiles.cmake from ${BASE}; not edited by hand.\n")
+# cmake -DOUTPUT=file.cpp -DFILES="/path/a;/path/b" -P K3EmbedFiles.cmake
+# Writes a C++ source that holds each file's bytes under its file name, for pageAssets()
+# (server/web/page_assets.h): the page's files are part of k3drawd, with no build step when it runs.
+set(content "// Made by cmake/K3EmbedFiles.cmake; not edited by hand.\n")
 string(APPEND content "#include \"server/web/page_assets.h\"\n\nnamespace k3 {\nnamespace {\n\n")
 set(entries "")
 set(index 0)
-foreach(name IN LISTS FILES)
-  file(READ "${BASE}/${name}" bytes HEX)
+foreach(path IN LISTS FILES)
+  get_filename_component(name "${path}" NAME)
+  file(READ "${path}" bytes HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${bytes}")
   string(APPEND content "constexpr char kFile${index}[] = {${bytes}};\n")
   string(APPEND entries "        {\"${name}\", {kFile${index}, sizeof kFile${index}}},\n")

@@ -78,7 +78,8 @@ def read_stamped(sock):
     """What the socket holds (None when it was closed) and the arrival time of its first byte
     that is not a heartbeat. A read spanning several segments is stamped with the last one's
     time, so a heartbeat that came after the event would stamp the event late: the first byte
-    is read alone, and a heartbeat comment (":\\n\\n", sent by itself) before it is passed over."""
+    is read alone, and a heartbeat ("event: heartbeat...", sent by itself in one write; a draw's
+    event opens with "id:") before it is passed over."""
     data = b""
     while True:
         try:
@@ -87,9 +88,11 @@ def read_stamped(sock):
             return data, None
         if not first:
             return None, None
-        if first != b":":
+        if first != b"e":
             break
-        data += first + sock.recv(2)
+        data += first
+        while not data.endswith(b"\n\n"):
+            data += sock.recv(1)
     stamps = [struct.unpack("qq", d[:16]) for level, kind, d in ancillary
               if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS]
     try:

@@ -32,7 +32,7 @@ public:
     // The event id and its formatted bytes become the latest event and go to every subscriber.
     // Called from one thread at a time, so subscribers see events in the order published.
     size_t publish(std::string id, SharedBytes bytes);
-    // Bytes that are no event (a heartbeat comment) to every subscriber.
+    // Bytes that are not the latest event (a heartbeat) to every subscriber.
     size_t broadcast(const SharedBytes& bytes);
     size_t subscribers() const;
     std::string latestId() const;

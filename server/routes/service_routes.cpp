@@ -65,7 +65,10 @@ ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, PageRou
           {"GET", "/healthz", RouteLabel::Health, [this](HttpRequest&) { return HttpAnswer::now(health()); }},
           // The page's replies come from a snapshot in memory: no store read, no worker.
           {"GET", "/", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.page(r)); }},
-          {"GET", "/static/", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.staticFile(r)); }},
+          {"GET", "/static/", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.file(r)); }},
+          {"GET", "/sw.js", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.file(r)); }},
+          {"GET", "/manifest.webmanifest", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.file(r)); }},
+          {"GET", "/favicon.ico", RouteLabel::Page, [&page](HttpRequest& r) { return HttpAnswer::now(page.file(r)); }},
           {"GET", "/api/", RouteLabel::Api, [&page](HttpRequest& r) { return HttpAnswer::now(page.api(r)); }},
           {"GET", "/events", RouteLabel::Events, [&page](HttpRequest& r) { return HttpAnswer::now(page.events(r)); }},
       } {}

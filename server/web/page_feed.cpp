@@ -12,6 +12,12 @@ namespace k3 {
 // The draws of every snapshot are read from memory, never from the store, while it is loaded.
 static_assert(kPageDraws <= RecentDraws::kCapacity);
 
+std::string heartbeatEvent(std::chrono::system_clock::time_point now) {
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    return "event: heartbeat\ndata: {\"at\":" + std::to_string(millis) +
+           ",\"every\":" + std::to_string(kHeartbeatPeriod.count()) + "}\n\n";
+}
+
 PageFeed::PageFeed(DrawFeed& feed) : m_feed(feed) {}
 
 PageFeed::~PageFeed() { stop(); }
@@ -81,7 +87,6 @@ std::shared_ptr<const PageSnapshot> PageFeed::snapshot() const {
 }
 
 void PageFeed::run() {
-    const auto heartbeat = std::make_shared<const std::string>(":\n\n");
     auto nextHeartbeat = std::chrono::steady_clock::now() + kHeartbeatPeriod;
     std::unique_lock lock(m_wakeMutex);
     while (!m_stopping) {
@@ -93,7 +98,7 @@ void PageFeed::run() {
         lock.unlock();
         look();
         if (std::chrono::steady_clock::now() >= nextHeartbeat) {
-            m_events->broadcast(heartbeat);
+            m_events->broadcast(std::make_shared<const std::string>(heartbeatEvent(std::chrono::system_clock::now())));
             nextHeartbeat = std::chrono::steady_clock::now() + kHeartbeatPeriod;
         }
         lock.lock();

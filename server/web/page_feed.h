@@ -19,6 +19,15 @@ namespace k3 {
 
 class DrawFeed;
 
+// Proxies close streams idle for a minute, and a phone's link can die without a word: a
+// heartbeat every 15 s keeps the stream open, and a page that hears none for twice that long
+// knows its link is dead.
+inline constexpr std::chrono::seconds kHeartbeatPeriod{15};
+
+// The heartbeat as a named event the page sees: the service's time (milliseconds since 1970,
+// for the page's countdown) and the period in seconds.
+std::string heartbeatEvent(std::chrono::system_clock::time_point now);
+
 class PageFeed {
 public:
     // The page shows the window's plan (kPagePlanSpec).
@@ -43,8 +52,6 @@ private:
     void run();
 
     static constexpr std::chrono::seconds kLookPeriod{1};
-    // Proxies close streams idle for a minute; a comment every 15 s keeps them open.
-    static constexpr std::chrono::seconds kHeartbeatPeriod{15};
 
     DrawFeed& m_feed;
     const std::shared_ptr<EventStream> m_events = std::make_shared<EventStream>();

@@ -1,34 +1,70 @@
-// The page's policy lets it load only its own files and reach only this service: no inline
-// script or style, no outside address, not framed by another site.
+// Replies are made of bytes computed once (the snapshot's, the built-in files'); a browser that
+// takes gzip gets the gzipped bytes under an ETag of their own, and every reply says that it
+// varies with Accept-Encoding so that no cache hands gzip to a client that did not ask for it.
 #include "server/web/page_routes.h"
 
 #include "server/web/page_assets.h"
+#include "server/web/page_compression.h"
+#include "server/web/page_document.h"
 #include "server/web/page_feed.h"
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <ctime>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace k3 {
 namespace {
 
-constexpr std::string_view kStaticPath = "/static/";
-constexpr std::string_view kPolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
-    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
-
-// Static files change only with the program; a page and its API a little after each draw, so a
-// cache in front may keep them for a few seconds.
-constexpr std::string_view kStaticCache = "public, max-age=300";
+// The page and the service worker are asked for again on every visit (a 304 when unchanged); the
+// API changes a little after each draw, so a cache in front may keep it for a few seconds; the
+// icons and the manifest change only with the program.
+constexpr std::string_view kPageCache = "no-cache";
 constexpr std::string_view kApiCache = "public, max-age=2";
+constexpr std::string_view kFileCache = "public, max-age=86400";
 
-std::string_view contentTypeOf(std::string_view name) {
-    if (name.ends_with(".html")) return "text/html; charset=utf-8";
-    if (name.ends_with(".css")) return "text/css; charset=utf-8";
-    if (name.ends_with(".js")) return "text/javascript; charset=utf-8";
-    if (name.ends_with(".svg")) return "image/svg+xml";
-    return "application/octet-stream";
+struct ServedFile {
+    std::string_view path;
+    std::string_view asset;
+    std::string_view contentType;
+    std::string_view cacheControl;
+};
+
+// Every built-in file served by itself; page.css and page.js travel inside the page.
+constexpr ServedFile kServedFiles[] = {
+    {"/sw.js", "sw.js", "text/javascript; charset=utf-8", kPageCache},
+    {"/manifest.webmanifest", "manifest.webmanifest", "application/manifest+json", kFileCache},
+    {"/favicon.ico", "favicon.ico", "image/x-icon", kFileCache},
+    {"/static/icon-192.png", "icon-192.png", "image/png", kFileCache},
+    {"/static/icon-512.png", "icon-512.png", "image/png", kFileCache},
+    {"/static/icon-maskable-512.png", "icon-maskable-512.png", "image/png", kFileCache},
+    {"/static/apple-touch-icon.png", "apple-touch-icon.png", "image/png", kFileCache},
+};
+
+// The built-in files with their ETags and gzipped bytes, in the order of kServedFiles.
+const std::vector<WebFile>& servedFiles() {
+    static const std::vector<WebFile> kFiles = [] {
+        std::vector<WebFile> files;
+        for (const ServedFile& served : kServedFiles) {
+            files.push_back(makeWebFile(std::string(served.contentType), std::string(pageAsset(served.asset))));
+        }
+        return files;
+    }();
+    return kFiles;
+}
+
+// The Date header's form (RFC 9110's IMF-fixdate); the page sets its countdown by it.
+std::string httpDate(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    return text;
 }
 
 HttpReply statusOnly(int status) {
@@ -37,31 +73,29 @@ HttpReply statusOnly(int status) {
     return reply;
 }
 
-// The reply to a file with an ETag, or 304 when the client holds it already.
-HttpReply withEtag(const HttpRequest& request, std::string_view contentType, std::string_view body,
-                   const std::string& etag, std::string_view cacheControl) {
+// The reply with a file, gzipped when the client takes it, or 304 when the client holds it already.
+HttpReply withEtag(const HttpRequest& request, const WebFile& file, std::string_view cacheControl) {
+    const bool gzip = !file.gzipBody.empty() && acceptsGzip(request.header("accept-encoding"));
+    // The gzipped bytes are another representation, so they have an ETag of their own.
+    const std::string etag = gzip ? file.etag.substr(0, file.etag.size() - 1) + "-gzip\"" : file.etag;
     HttpReply reply;
+    reply.headers.emplace_back("Date", httpDate(std::chrono::system_clock::now()));
     reply.headers.emplace_back("ETag", etag);
     reply.headers.emplace_back("Cache-Control", std::string(cacheControl));
+    reply.headers.emplace_back("Vary", "Accept-Encoding");
     reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
     if (request.header("if-none-match") == etag) {
         reply.status = 304;
         return reply;
     }
-    reply.contentType = contentType;
-    reply.body = body;
+    if (gzip) reply.headers.emplace_back("Content-Encoding", "gzip");
+    reply.contentType = file.contentType;
+    reply.body = gzip ? file.gzipBody : file.body;
     return reply;
 }
 
 HttpReply withEtag(const HttpRequest& request, const WebFile& file) {
-    return withEtag(request, file.contentType, file.body, file.etag, kApiCache);
-}
-
-const PageAsset* findAsset(std::string_view name) {
-    for (const PageAsset& asset : pageAssets()) {
-        if (asset.name == name) return &asset;
-    }
-    return nullptr;
+    return withEtag(request, file, kApiCache);
 }
 
 // Calls visit with each key=value pair of the query until it returns true; whether one did.
@@ -129,21 +163,17 @@ HttpReply refused(std::string_view reason) {
 PageRoutes::PageRoutes(PageFeed& feed) : m_feed(feed) {}
 
 HttpReply PageRoutes::page(const HttpRequest& request) const {
-    const PageAsset* index = findAsset("index.html");
-    HttpReply reply =
-        withEtag(request, contentTypeOf(index->name), index->bytes, etagOf(index->bytes), "no-cache");
-    reply.headers.emplace_back("Content-Security-Policy", std::string(kPolicy));
+    HttpReply reply = withEtag(request, m_feed.snapshot()->page, kPageCache);
+    reply.headers.emplace_back("Content-Security-Policy", pagePolicy());
     reply.headers.emplace_back("Referrer-Policy", "no-referrer");
     return reply;
 }
 
-HttpReply PageRoutes::staticFile(const HttpRequest& request) const {
-    const std::string_view name = std::string_view(request.path).substr(kStaticPath.size());
-    const PageAsset* asset = name == "index.html" ? nullptr : findAsset(name);
-    if (asset == nullptr) {
-        return statusOnly(404);
-    }
-    return withEtag(request, contentTypeOf(asset->name), asset->bytes, etagOf(asset->bytes), kStaticCache);
+HttpReply PageRoutes::file(const HttpRequest& request) const {
+    const auto served = std::ranges::find(kServedFiles, std::string_view(request.path), &ServedFile::path);
+    if (served == std::end(kServedFiles)) return statusOnly(404);
+    const auto slot = static_cast<std::size_t>(served - std::begin(kServedFiles));
+    return withEtag(request, servedFiles()[slot], served->cacheControl);
 }
 
 HttpReply PageRoutes::api(const HttpRequest& request) const {
@@ -168,7 +198,9 @@ HttpReply PageRoutes::events(const HttpRequest& request) const {
     reply.headers.emplace_back("Cache-Control", "no-cache");
     // nginx passes the events on as they come instead of collecting them.
     reply.headers.emplace_back("X-Accel-Buffering", "no");
-    reply.body = "retry: 2000\n\n";
+    reply.headers.emplace_back("Date", httpDate(std::chrono::system_clock::now()));
+    // The first heartbeat at once: the page's watchdog and clock start with the stream.
+    reply.body = "retry: 2000\n\n" + heartbeatEvent(std::chrono::system_clock::now());
     reply.stream = m_feed.events();
     // A browser sends the header when it reconnects; a page that has just read the draws names
     // their event in the query, so that a draw between its read and its connection is not lost.

@@ -15,7 +15,7 @@ public:
     explicit PageRoutes(PageFeed& feed);
 
     HttpReply page(const HttpRequest& request) const;        // GET /
-    HttpReply staticFile(const HttpRequest& request) const;  // GET /static/NAME
+    HttpReply file(const HttpRequest& request) const;        // GET /sw.js, /favicon.ico, /static/NAME, ...
     HttpReply api(const HttpRequest& request) const;         // GET /api/...
     HttpReply events(const HttpRequest& request) const;      // GET /events
 

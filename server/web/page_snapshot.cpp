@@ -4,6 +4,8 @@
 #include "server/web/page_snapshot.h"
 
 #include "server/protocol/json_text.h"
+#include "server/web/page_compression.h"
+#include "server/web/page_document.h"
 #include "stats/csv_export.h"
 #include "stats/draw_window.h"
 #include "stats/honest_plan.h"
@@ -21,6 +23,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kCsvType = "text/csv; charset=utf-8";
+constexpr const char* kHtmlType = "text/html; charset=utf-8";
 
 uint64_t digestOf(std::string_view bytes) {
     // FNV-1a: no secret to keep, only a change to notice.
@@ -35,11 +38,6 @@ std::string hex(uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
     return text;
-}
-
-WebFile webFile(const char* contentType, std::string body) {
-    std::string etag = etagOf(body);
-    return {contentType, std::move(body), std::move(etag)};
 }
 
 Json drawJson(const DrawRecord& draw) {
@@ -113,6 +111,12 @@ std::string eventIdOf(const std::vector<DrawRecord>& draws) {
 
 }  // namespace
 
+WebFile makeWebFile(std::string contentType, std::string body) {
+    std::string etag = etagOf(body);
+    std::string gzipBody = gzipped(body);
+    return {std::move(contentType), std::move(body), std::move(etag), std::move(gzipBody)};
+}
+
 std::string etagOf(std::string_view body) { return "\"" + hex(digestOf(body)) + "\""; }
 
 std::optional<std::size_t> drawCountSlot(std::size_t draws) {
@@ -131,18 +135,22 @@ PageSnapshot makePageSnapshot(const std::string& spec, const std::vector<StoredD
     PageSnapshot snapshot;
     // Named after every draw the page can show, so that a correction of any of them is news.
     snapshot.eventId = eventIdOf(held);
-    snapshot.draws = webFile(kJsonType, drawsBody(snapshot.eventId, draws, nextAt, nextPeriod));
+    snapshot.draws = makeWebFile(kJsonType, drawsBody(snapshot.eventId, draws, nextAt, nextPeriod));
     for (int periods = 1; periods <= kPageFormulaPeriods; ++periods) {
         const HonestPlan plan = honestPlan(spec, periods, draws);
         const auto slot = static_cast<std::size_t>(periods - 1);
-        snapshot.plans[slot] = webFile(kJsonType, planBody(periods, plan));
-        snapshot.plansCsv[slot] = webFile(kCsvType, planCsv(plan.plan));
+        snapshot.plans[slot] = makeWebFile(kJsonType, planBody(periods, plan));
+        snapshot.plansCsv[slot] = makeWebFile(kCsvType, planCsv(plan.plan));
     }
     for (std::size_t slot = 0; slot < kPageDrawCounts; ++slot) {
         const std::size_t count = kStatisticsDrawCounts[slot];
-        snapshot.statistics[slot] = webFile(kJsonType, statisticsBody(readDrawWindow(held, count)));
-        snapshot.drawsCsv[slot] = webFile(kCsvType, historyCsv(newestOf(held, count)));
+        snapshot.statistics[slot] = makeWebFile(kJsonType, statisticsBody(readDrawWindow(held, count)));
+        snapshot.drawsCsv[slot] = makeWebFile(kCsvType, historyCsv(newestOf(held, count)));
     }
+    // The page opens with the choices a new visitor has: 3 formula periods, 50 draws.
+    snapshot.page = makeWebFile(kHtmlType, pageDocument(R"({"draws":)" + snapshot.draws.body + R"(,"plan":)" +
+                                                        snapshot.plans.back().body + R"(,"statistics":)" +
+                                                        snapshot.statistics.front().body + "}"));
     const std::string newest = draws.empty() ? std::string() : draws.front().period;
     snapshot.event = "id: " + snapshot.eventId +
                      "\nevent: draws\ndata: " + compactJson({{"id", snapshot.eventId}, {"newest", newest}}) +

@@ -25,11 +25,16 @@ inline constexpr std::size_t kPageDraws = kStatisticsDrawCounts.back();
 struct WebFile {
     std::string contentType;
     std::string body;
-    std::string etag;  // quoted, as the header carries it
+    std::string etag;      // quoted, as the header carries it
+    std::string gzipBody;  // the body gzipped; empty when that is no smaller
 };
+
+// A file with its ETag and its gzipped body.
+WebFile makeWebFile(std::string contentType, std::string body);
 
 struct PageSnapshot {
     std::string eventId;  // names these draws: the newest period and a digest of the numbers
+    WebFile page;         // / with the draws, the plan of 3 formula periods and the statistics of 50
     WebFile draws;        // /api/draws
     std::array<WebFile, kPageFormulaPeriods> plans;     // /api/plan?periods=1..3
     std::array<WebFile, kPageDrawCounts> statistics;    // /api/statistics?draws=50..500

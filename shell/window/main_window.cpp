@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -350,7 +351,10 @@ void MainWindow::paintEvent(QPaintEvent*) {
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && event->position().y() < kTitleBarHeight) {
-        m_dragging = true;
+        // The window system moves the window where it can: Wayland ignores a client's own
+        // positioning. Where it refuses, the window follows the mouse itself.
+        QWindow* const handle = windowHandle();
+        m_dragging = handle == nullptr || !handle->startSystemMove();
         m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
     }
     QWidget::mousePressEvent(event);

@@ -1,15 +1,20 @@
-// The page for browsers on a real k3drawd: its API with ETags, its policy, and the event stream
+// The page for browsers on a real k3drawd: its API with ETags, gzip and cache lives, its policy
+// and first data, and the event stream
 // read by many plain clients at once and by one that never reads (no browser; tests/web drives a
 // real Chromium).
+#include "tests/server/gunzip.h"
 #include "tests/server/raw_connection.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nettle/base64.h>
+#include <nettle/sha2.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -104,21 +109,143 @@ protected:
     test::TempDir m_dir;
 };
 
-TEST_F(PageTest, PageHasAPolicyWithoutInlineScriptAndThePlanBox) {
+// The policy's source for an inline element's text, as a browser computes it.
+std::string digestSource(const std::string& text) {
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, sizeof digest, digest);
+    char encoded[BASE64_ENCODE_RAW_LENGTH(SHA256_DIGEST_SIZE)];
+    base64_encode_raw(encoded, sizeof digest, digest);
+    return "'sha256-" + std::string(encoded, sizeof encoded) + "'";
+}
+
+// The texts of the page's elements that open with this exact tag, in order.
+std::vector<std::string> elementTexts(const std::string& page, const std::string& open, const std::string& close) {
+    std::vector<std::string> texts;
+    for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+        const std::size_t end = page.find(close, at);
+        texts.push_back(page.substr(at + open.size(), end - at - open.size()));
+    }
+    return texts;
+}
+
+// The page comes with its style, its script and its first data inside; the policy allows that
+// style and script by their digests and nothing else inline.
+TEST_F(PageTest, PageCarriesItsDataAndAllowsOnlyItsOwnInlineScriptAndStyle) {
     const auto service = start(kStillDraws);
     ASSERT_TRUE(service->isRunning());
-    const std::string page = fetchWith(service->port(), "/");
-    EXPECT_TRUE(page.starts_with("HTTP/1.1 200")) << page;
-    const std::string policy = headerOf(page, "Content-Security-Policy");
-    EXPECT_NE(policy.find("script-src 'self'"), std::string::npos) << policy;
+    const std::string reply = fetchWith(service->port(), "/");
+    ASSERT_TRUE(reply.starts_with("HTTP/1.1 200")) << reply;
+    const std::string page = bodyOf(reply);
+    const std::string policy = headerOf(reply, "Content-Security-Policy");
     EXPECT_EQ(policy.find("unsafe-inline"), std::string::npos) << policy;
-    EXPECT_NE(bodyOf(page).find("<pre id=\"plan\">"), std::string::npos);
-    // Scripts only from files: no script element with a body.
-    EXPECT_EQ(std::regex_search(bodyOf(page), std::regex("<script[^>]*>[^<]")), false);
-    const std::string script = fetchWith(service->port(), "/static/page.js");
-    EXPECT_EQ(headerOf(script, "Content-Type"), "text/javascript; charset=utf-8");
-    EXPECT_EQ(bodyOf(script).find("innerHTML"), std::string::npos);
-    EXPECT_TRUE(fetchWith(service->port(), "/static/none.js").starts_with("HTTP/1.1 404"));
+    const std::vector<std::string> scripts = elementTexts(page, "<script>", "</script>");
+    const std::vector<std::string> styles = elementTexts(page, "<style>", "</style>");
+    ASSERT_EQ(scripts.size(), 1U);
+    ASSERT_EQ(styles.size(), 1U);
+    EXPECT_NE(policy.find("script-src " + digestSource(scripts[0]) + ";"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("style-src " + digestSource(styles[0]) + ";"), std::string::npos) << policy;
+    EXPECT_EQ(scripts[0].find("innerHTML"), std::string::npos);
+    EXPECT_EQ(elementTexts(page, "<script src", ">").size(), 0U) << "no script file to wait for";
+    EXPECT_EQ(elementTexts(page, "<link rel=\"stylesheet\"", ">").size(), 0U) << "no style file to wait for";
+
+    // The first data are the API's replies for a new visitor's choices, as they are.
+    const std::vector<std::string> data = elementTexts(page, "<script type=\"application/json\" id=\"first\">", "</script>");
+    ASSERT_EQ(data.size(), 1U);
+    const auto first = nlohmann::json::parse(data[0]);
+    EXPECT_EQ(first["draws"], nlohmann::json::parse(bodyOf(fetchWith(service->port(), "/api/draws"))));
+    EXPECT_EQ(first["plan"], nlohmann::json::parse(bodyOf(fetchWith(service->port(), "/api/plan?periods=3"))));
+    EXPECT_EQ(first["statistics"], nlohmann::json::parse(bodyOf(fetchWith(service->port(), "/api/statistics?draws=50"))));
+    EXPECT_FALSE(first["draws"]["newest"].is_null());
+    EXPECT_NE(page.find("<pre id=\"plan\">"), std::string::npos);
+}
+
+struct ServedCase {
+    const char* path;
+    int status;
+    const char* contentType;
+    const char* cacheControl;
+};
+
+class ServedFiles : public PageTest, public ::testing::WithParamInterface<ServedCase> {};
+
+// What each address answers and how long a browser or a cache in front may keep it.
+TEST_P(ServedFiles, StatusTypeAndCacheLife) {
+    const auto service = start(kStillDraws);
+    ASSERT_TRUE(service->isRunning());
+    const ServedCase& expected = GetParam();
+    const std::string reply = fetchWith(service->port(), expected.path);
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 " + std::to_string(expected.status))) << reply.substr(0, 200);
+    EXPECT_EQ(headerOf(reply, "Content-Type"), expected.contentType);
+    EXPECT_EQ(headerOf(reply, "Cache-Control"), expected.cacheControl);
+    if (expected.status == 200) {
+        EXPECT_FALSE(bodyOf(reply).empty());
+        EXPECT_EQ(headerOf(reply, "Vary"), "Accept-Encoding");
+        EXPECT_TRUE(std::regex_match(headerOf(reply, "Date"),
+                                     std::regex("[A-Z][a-z]{2}, \\d\\d [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d GMT")))
+            << headerOf(reply, "Date");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Page, ServedFiles,
+    ::testing::Values(ServedCase{"/", 200, "text/html; charset=utf-8", "no-cache"},
+                      ServedCase{"/api/draws", 200, "application/json; charset=utf-8", "public, max-age=2"},
+                      ServedCase{"/api/plan.csv?periods=1", 200, "text/csv; charset=utf-8", "public, max-age=2"},
+                      ServedCase{"/sw.js", 200, "text/javascript; charset=utf-8", "no-cache"},
+                      ServedCase{"/manifest.webmanifest", 200, "application/manifest+json", "public, max-age=86400"},
+                      ServedCase{"/favicon.ico", 200, "image/x-icon", "public, max-age=86400"},
+                      ServedCase{"/static/icon-192.png", 200, "image/png", "public, max-age=86400"},
+                      ServedCase{"/static/icon-maskable-512.png", 200, "image/png", "public, max-age=86400"},
+                      ServedCase{"/static/apple-touch-icon.png", 200, "image/png", "public, max-age=86400"},
+                      ServedCase{"/static/page.js", 404, "", ""}, ServedCase{"/static/index.html", 404, "", ""},
+                      ServedCase{"/static/none.js", 404, "", ""}));
+
+class GzippedReplies : public PageTest, public ::testing::WithParamInterface<const char*> {};
+
+// A browser that takes gzip gets the same bytes gzipped, under an ETag of their own that gives
+// 304 in turn; one that does not, or refuses it, gets them as they are.
+TEST_P(GzippedReplies, SameBytesOwnEtag) {
+    const auto service = start(kStillDraws);
+    ASSERT_TRUE(service->isRunning());
+    const std::string plain = fetchWith(service->port(), GetParam());
+    ASSERT_TRUE(plain.starts_with("HTTP/1.1 200")) << plain.substr(0, 200);
+    EXPECT_EQ(headerOf(plain, "Content-Encoding"), "");
+    const std::string packed = fetchWith(service->port(), GetParam(), "Accept-Encoding: gzip, deflate, br\r\n");
+    ASSERT_TRUE(packed.starts_with("HTTP/1.1 200")) << packed.substr(0, 200);
+    EXPECT_EQ(headerOf(packed, "Content-Encoding"), "gzip");
+    EXPECT_EQ(headerOf(packed, "Vary"), "Accept-Encoding");
+    EXPECT_LT(bodyOf(packed).size(), bodyOf(plain).size());
+    EXPECT_EQ(test::gunzipped(bodyOf(packed)), bodyOf(plain));
+    const std::string etag = headerOf(packed, "ETag");
+    EXPECT_NE(etag, headerOf(plain, "ETag"));
+    const std::string again =
+        fetchWith(service->port(), GetParam(), "Accept-Encoding: gzip\r\nIf-None-Match: " + etag + "\r\n");
+    EXPECT_TRUE(again.starts_with("HTTP/1.1 304")) << again.substr(0, 200);
+    const std::string refused = fetchWith(service->port(), GetParam(), "Accept-Encoding: gzip;q=0, br\r\n");
+    EXPECT_EQ(headerOf(refused, "Content-Encoding"), "");
+    EXPECT_EQ(bodyOf(refused), bodyOf(plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Page, GzippedReplies,
+                         ::testing::Values("/", "/api/draws", "/api/plan?periods=2", "/api/statistics?draws=500",
+                                           "/api/draws.csv?draws=100", "/sw.js", "/manifest.webmanifest"));
+
+// The stream opens with a heartbeat the page can see: the service's time and the period.
+TEST_F(PageTest, StreamOpensWithANamedHeartbeat) {
+    const auto service = start(kStillDraws);
+    ASSERT_TRUE(service->isRunning());
+    RawConnection stream(service->port());
+    ASSERT_TRUE(stream.send(request("/events", "")));
+    const std::string head = stream.readUntil("\"every\":15}\n\n", kWait);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(head, found, std::regex("\r\n\r\nretry: 2000\n\nevent: heartbeat\ndata: \\{\"at\":(\\d+),\"every\":15\\}\n\n$")))
+        << head;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_LE(std::abs(now - std::stoll(found[1].str())), 5000) << "the service's clock in milliseconds";
 }
 
 struct ApiCase {

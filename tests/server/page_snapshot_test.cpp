@@ -1,6 +1,6 @@
 // The page's snapshot: the honest plan of each formula-periods choice, the statistics and history
 // CSV of each draw count, an event id and ETags that name the draws alone, and texts from the
-// store kept as data.
+// store kept as data, also inside the page.
 #include "server/web/page_snapshot.h"
 
 #include "stats/csv_export.h"
@@ -142,6 +142,17 @@ TEST(PageSnapshot, StoreTextsStayData) {
     EXPECT_TRUE(listed["next"].is_null());
     // One event is one data line, whatever the texts hold.
     EXPECT_EQ(snapshot.event.find("\n\n"), snapshot.event.size() - 2);
+    // In the page, the texts stay inside the block of first data: the page's own two script
+    // elements are all it has, and the block still reads as the same data.
+    const std::string& page = snapshot.page.body;
+    const std::string open = R"(<script type="application/json" id="first">)";
+    const std::size_t start = page.find(open) + open.size();
+    const std::size_t end = page.find("</script>", start);
+    ASSERT_NE(page.find(open), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(page.substr(start, end - start))["draws"], listed);
+    std::size_t scripts = 0;
+    for (std::size_t at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1)) ++scripts;
+    EXPECT_EQ(scripts, 2U);
 }
 
 TEST(PageSnapshot, NoDraws) {

@@ -182,6 +182,7 @@ private slots:
         QCOMPARE(window.planBox()->contextMenuPolicy(), Qt::NoContextMenu);
     }
 
+    // The offscreen platform refuses a system move, so the window follows the mouse itself.
     void titleAreaDragsWindow() {
         MainWindow window(kProduct);
         window.show();
