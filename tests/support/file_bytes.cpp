@@ -1,7 +1,5 @@
 #include "tests/support/file_bytes.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -18,13 +16,16 @@ std::string fileBytes(const std::filesystem::path& path) {
 
 void writeBytes(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    ::chmod(path.c_str(), mode);
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(mode));
 }
 
 mode_t fileMode(const std::filesystem::path& path) {
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 07777;
+    std::error_code missing;
+    const std::filesystem::file_status status = std::filesystem::status(path, missing);
+    if (missing) {
+        return 0;
+    }
+    return static_cast<mode_t>(status.permissions() & std::filesystem::perms::mask);
 }
 
 std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
