@@ -20,7 +20,9 @@ UpdateJob::UpdateJob(UpdaterArguments arguments, std::string directory, ProgramE
       m_processes(processes) {}
 
 UpdateReport UpdateJob::run(const DownloadProgress& progress, const std::atomic<bool>& cancel) {
-    ReplacingFile replacement(m_programPath, newProgramMode);
+    // From UTF-8 as such: a plain string would be read in the system's code page on Windows.
+    ReplacingFile replacement(std::filesystem::path(std::u8string(m_programPath.begin(), m_programPath.end())),
+                              newProgramMode);
     // A directory that takes no new file cannot take the replaced program either: say so
     // before spending the download.
     if (!replacement.isOpen()) {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <chrono>
 #include <cstdio>
 #include <curl/curl.h>
 #include <string>
@@ -14,17 +13,16 @@
 #include "updater/program_location.h"
 #include "updater/update_job.h"
 #include "updater/updater_arguments.h"
+#include "updater/updater_texts.h"
 #include "updater/updater_window.h"
 
 namespace {
-
-constexpr std::chrono::seconds oldProgramLimit{30};
 
 // Every message also goes to the error stream, for whoever started the updater without a
 // screen to look at.
 int showFailure(QWidget* parent, const QString& message) {
     std::fprintf(stderr, "%s\n", message.toStdString().c_str());
-    QMessageBox::warning(parent, QStringLiteral("软件更新器"), message);
+    QMessageBox::warning(parent, QString::fromUtf8(k3::updaterTitle), message);
     return 1;
 }
 
@@ -37,12 +35,11 @@ int main(int argc, char** argv) {
     const auto arguments = k3::parseUpdaterArguments(values);
     const auto directory = k3::runningProgramDirectory();
     if (!arguments || !directory) {
-        return showFailure(nullptr, QStringLiteral("更新参数不正确：应为 产品名 旧版本 新版本 "
-                                                   "下载地址 程序文件名"));
+        return showFailure(nullptr, QString::fromUtf8(k3::updaterArgumentsMessage));
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
     k3::SystemProcessStarter processes;
-    k3::ParentProgramWait oldProgram(*directory + "/" + arguments->programFile, oldProgramLimit);
+    k3::ParentProgramWait oldProgram(*directory + "/" + arguments->programFile, k3::oldProgramLimit);
     k3::UpdateJob job(*arguments, *directory, oldProgram, processes);
     k3::UpdaterWindow window(job, QString::fromStdString(arguments->downloadUrl));
     // Stays 1 when the window is closed before the update has finished.

@@ -5,14 +5,16 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "updater/updater_texts.h"
+
 namespace k3 {
 
 UpdaterWindow::UpdaterWindow(UpdateJob& job, const QString& downloadUrl)
     : m_job(job),
-      m_status(new QLabel(QStringLiteral("软件更新器工作中.."), this)),
-      m_address(new QLabel(QStringLiteral("正在下载：") + downloadUrl, this)),
+      m_status(new QLabel(QString::fromUtf8(updaterWorkingText), this)),
+      m_address(new QLabel(QString::fromUtf8(downloadingPrefix) + downloadUrl, this)),
       m_progress(new QProgressBar(this)) {
-    setWindowTitle(QStringLiteral("软件更新器"));
+    setWindowTitle(QString::fromUtf8(updaterTitle));
     m_status->setObjectName(QStringLiteral("标签_状态"));
     m_address->setObjectName(QStringLiteral("标签_下载地址"));
     m_address->setWordWrap(true);

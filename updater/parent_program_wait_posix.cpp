@@ -1,4 +1,4 @@
-// Waiting for the old program by watching the updater's parent process.
+// Waiting for the old program by watching the updater's parent process (Linux).
 #include "updater/parent_program_wait.h"
 
 #include <sys/stat.h>
@@ -21,18 +21,27 @@ bool isSameFile(const std::string& first, const std::string& second) {
 
 }  // namespace
 
+struct ParentProgramWait::Parent {
+    pid_t pid;
+};
+
 ParentProgramWait::ParentProgramWait(const std::string& programPath, std::chrono::milliseconds limit)
-    : m_parent(static_cast<int>(::getppid())),
-      m_parentRunsProgram(isSameFile("/proc/" + std::to_string(m_parent) + "/exe", programPath)),
-      m_limit(limit) {}
+    : m_limit(limit) {
+    const pid_t parent = ::getppid();
+    if (isSameFile("/proc/" + std::to_string(parent) + "/exe", programPath)) {
+        m_parent = std::make_unique<Parent>(Parent{parent});
+    }
+}
+
+ParentProgramWait::~ParentProgramWait() = default;
 
 void ParentProgramWait::waitForExit() {
-    if (!m_parentRunsProgram) {
+    if (!m_parent) {
         return;
     }
     // When the parent ends, this process is handed to another one and getppid() changes.
-    for (auto waited = std::chrono::milliseconds(0);
-         waited < m_limit && static_cast<int>(::getppid()) == m_parent; waited += pollStep) {
+    for (auto waited = std::chrono::milliseconds(0); waited < m_limit && ::getppid() == m_parent->pid;
+         waited += pollStep) {
         std::this_thread::sleep_for(pollStep);
     }
 }
