@@ -6,5 +6,6 @@ k3_add_test(shell_core_tests
     core_draw_cycle_test.cpp
     core_settings_file_test.cpp
     core_notice_settings_test.cpp
+    core_fetched_histories_test.cpp
     core_startup_test.cpp
   LIBS k3_shell_core k3_test_drawd)
