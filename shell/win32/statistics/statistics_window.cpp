@@ -20,7 +20,7 @@ namespace {
 const wchar_t* const kClassName = L"K3StatisticsWindow";
 constexpr UINT kFetchedMessage = WM_APP + 1;
 constexpr int kClientWidth = 780;
-constexpr int kClientHeight = 716;
+constexpr int kClientHeight = 728;
 // The main window's colours: parchment panels, dark brown headings.
 constexpr COLORREF kBackgroundColour = RGB(251, 250, 246);
 constexpr COLORREF kHeadingColour = RGB(58, 35, 0);
@@ -187,22 +187,22 @@ void StatisticsWindow::createControls() {
              744, 72);
     child(m_window, WC_STATICW, kDifferenceSentence, SS_LEFT, kDifferenceId, 18, 142, 744, 40);
 
-    child(m_window, WC_BUTTONW, "遗漏", BS_GROUPBOX, -1, 8, 198, 764, 176);
-    listView(m_window, kOmissionsId, {"号码", "当前遗漏", "最大遗漏", "平均遗漏", "出现次数"}, 18, 220, 744, 146);
+    child(m_window, WC_BUTTONW, "遗漏", BS_GROUPBOX, -1, 8, 198, 764, 188);
+    listView(m_window, kOmissionsId, {"号码", "当前遗漏", "最大遗漏", "平均遗漏", "出现次数"}, 18, 220, 744, 160);
 
-    child(m_window, WC_BUTTONW, "走势", BS_GROUPBOX, -1, 8, 380, 764, 290);
-    child(m_window, WC_STATICW, "遗漏号码", SS_LEFT, -1, 18, 404, 64, 20);
-    HWND number = child(m_window, WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kNumberId, 86, 400,
+    child(m_window, WC_BUTTONW, "走势", BS_GROUPBOX, -1, 8, 392, 764, 290);
+    child(m_window, WC_STATICW, "遗漏号码", SS_LEFT, -1, 18, 416, 64, 20);
+    HWND number = child(m_window, WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kNumberId, 86, 412,
                         60, 200);
     for (int face = 1; face <= kDieFaces; ++face) addChoice(number, face);
     SendMessageW(number, CB_SETCURSEL, 0, 0);
-    m_chart = std::make_unique<TrendChart>(m_window, kChartId, RECT{18, 430, 762, 662}, m_font);
+    m_chart = std::make_unique<TrendChart>(m_window, kChartId, RECT{18, 442, 762, 674}, m_font);
 
-    child(m_window, WC_BUTTONW, "新开奖提醒", BS_AUTOCHECKBOX | WS_TABSTOP, kNewDrawNoticeId, 12, 680, 110, 24);
-    child(m_window, WC_BUTTONW, "计划中挂提醒", BS_AUTOCHECKBOX | WS_TABSTOP, kPlanResultNoticeId, 126, 680, 120, 24);
-    child(m_window, WC_BUTTONW, "导出开奖CSV", BS_PUSHBUTTON | WS_TABSTOP, kExportHistoryId, 432, 678, 108, 28);
-    child(m_window, WC_BUTTONW, "导出计划CSV", BS_PUSHBUTTON | WS_TABSTOP, kExportPlanId, 548, 678, 108, 28);
-    child(m_window, WC_BUTTONW, "导出走势图", BS_PUSHBUTTON | WS_TABSTOP, kExportChartId, 664, 678, 108, 28);
+    child(m_window, WC_BUTTONW, "新开奖提醒", BS_AUTOCHECKBOX | WS_TABSTOP, kNewDrawNoticeId, 12, 692, 110, 24);
+    child(m_window, WC_BUTTONW, "计划中挂提醒", BS_AUTOCHECKBOX | WS_TABSTOP, kPlanResultNoticeId, 126, 692, 120, 24);
+    child(m_window, WC_BUTTONW, "导出开奖CSV", BS_PUSHBUTTON | WS_TABSTOP, kExportHistoryId, 432, 690, 108, 28);
+    child(m_window, WC_BUTTONW, "导出计划CSV", BS_PUSHBUTTON | WS_TABSTOP, kExportPlanId, 548, 690, 108, 28);
+    child(m_window, WC_BUTTONW, "导出走势图", BS_PUSHBUTTON | WS_TABSTOP, kExportChartId, 664, 690, 108, 28);
 
     for (HWND control = GetWindow(m_window, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
         wchar_t className[32] = {};
