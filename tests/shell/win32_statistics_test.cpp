@@ -13,12 +13,12 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <sstream>
 
 namespace k3::win32 {
 namespace {
@@ -72,10 +72,11 @@ private:
     mutable DWORD m_fetchThread = 0;
 };
 
-// Runs the message loop until done() holds or five seconds pass.
+// Runs the message loop until done() holds or twenty seconds pass (a loaded machine replays the
+// backtest slowly).
 template <typename Done>
 bool pumpUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         MSG message;

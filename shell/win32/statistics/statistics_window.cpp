@@ -10,6 +10,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <initializer_list>
