@@ -2,7 +2,7 @@
 // window keeps its draw cycle while the service answers.
 #pragma once
 
-#include "shell/statistics/statistics_feed.h"
+#include "shell/core/statistics_feed.h"
 
 #include <QObject>
 #include <QString>

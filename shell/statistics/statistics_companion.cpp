@@ -4,6 +4,7 @@
 
 #include "shell/core/app_state.h"
 #include "shell/core/notice_settings.h"
+#include "shell/core/statistics_source.h"
 
 namespace k3 {
 
@@ -38,10 +39,7 @@ void StatisticsCompanion::showStatistics() {
 
 void StatisticsCompanion::onNewDraw(const DrawRecord& draw) {
     m_tray.setNewestDraw(draw);
-    PlanRecord plan;
-    m_state.planManager().copyPlan(m_state.planController().planName(), plan);
-    const std::string label = m_state.planManager().periodLabel(draw.period, 0);
-    m_tray.notify(drawNotices(draw, plan, label, readNoticeSwitches(m_state.settings())));
+    m_tray.notify(noticesOfDraw(m_state, draw));
     if (m_window) m_window->onNewDraw(draw);
 }
 
@@ -50,40 +48,9 @@ void StatisticsCompanion::close() {
     m_tray.hide();
 }
 
-StatisticsInputs StatisticsCompanion::inputs() const {
-    StatisticsInputs inputs;
-    const DrawHistory& history = m_state.drawHistory;
-    for (std::size_t position = 1; position <= history.size(); ++position) {
-        const DrawRecord& draw = history.at(position);
-        // Empty records only fill the history up to its size; they are no draws.
-        if (draw.period.empty()) continue;
-        inputs.draws.push_back(draw);
-    }
-    const std::string& planName = m_state.planController().planName();
-    m_state.planManager().copyPlan(planName, inputs.boxPlan);
-    inputs.spec = planName;
-    inputs.periods = m_state.formulaPeriods;
-    return inputs;
-}
+StatisticsInputs StatisticsCompanion::inputs() const { return statisticsInputs(m_state); }
 
-DrawFetcher StatisticsCompanion::fetcher() const {
-    // A copy made here on the window thread; the worker owns it and shares no state with the
-    // main window's client.
-    return [client = m_state.serviceClient()](int32_t count, std::vector<DrawRecord>& draws, std::string& error,
-                                              const std::atomic<bool>& abort) mutable {
-        client.setTransferControl(TransferControl{nullptr, &abort});
-        DrawTable table;
-        if (!client.selectDraw(count, table)) {
-            error = client.lastError();
-            return false;
-        }
-        // The service's rows are read into records here, once; the statistics see only records.
-        draws.clear();
-        draws.reserve(table.size());
-        for (const std::vector<std::string>& row : table) draws.push_back(fromTableRow(row));
-        return true;
-    };
-}
+DrawFetcher StatisticsCompanion::fetcher() const { return serviceDrawFetcher(m_state); }
 
 void StatisticsCompanion::saveSwitches(bool newDraw, bool planSettled) {
     writeNoticeSwitches(m_state.settings(), {newDraw, planSettled});

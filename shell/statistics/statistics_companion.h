@@ -2,7 +2,7 @@
 // notices, fed from the program's state and the draw cycle.
 #pragma once
 
-#include "shell/statistics/statistics_feed.h"
+#include "shell/core/statistics_feed.h"
 #include "shell/statistics/statistics_window.h"
 #include "shell/statistics/tray_notices.h"
 

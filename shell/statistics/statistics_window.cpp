@@ -86,12 +86,6 @@ void showFigures(QTableWidget* widget, int row, const QString& name,
     for (int column = 1; column <= 7; ++column) setCell(widget, row, column, values[column - 1]);
 }
 
-// The draws a new draw leaves: it goes on top unless they already have it.
-void addNewest(std::vector<DrawRecord>& draws, const DrawRecord& draw) {
-    if (!draws.empty() && draws.front().period == draw.period) return;
-    draws.insert(draws.begin(), draw);
-}
-
 }  // namespace
 
 StatisticsWindow::StatisticsWindow(StatisticsFeed& feed, QWidget* parent)
@@ -234,9 +228,8 @@ void StatisticsWindow::refresh() {
         compute(m_inputs.draws, {});
         return;
     }
-    const auto fetched = m_fetched.find(wanted);
-    if (fetched != m_fetched.end()) {
-        compute(fetched->second, {});
+    if (const std::vector<DrawRecord>* fetched = m_fetched.find(wanted)) {
+        compute(*fetched, {});
         return;
     }
     m_note->setText(QStringLiteral("正在获取最近%1期开奖数据……").arg(wanted));
@@ -244,7 +237,7 @@ void StatisticsWindow::refresh() {
 }
 
 void StatisticsWindow::onFetched(int count, bool ok, const std::vector<DrawRecord>& draws, const QString& error) {
-    if (ok) m_fetched[count] = draws;
+    if (ok) m_fetched.store(count, draws);
     if (count != wantedDraws()) return;
     if (ok) {
         compute(draws, {});
@@ -255,10 +248,7 @@ void StatisticsWindow::onFetched(int count, bool ok, const std::vector<DrawRecor
 }
 
 void StatisticsWindow::onNewDraw(const DrawRecord& draw) {
-    for (auto& [count, draws] : m_fetched) {
-        addNewest(draws, draw);
-        if (draws.size() > static_cast<std::size_t>(count)) draws.pop_back();
-    }
+    m_fetched.addNewest(draw);
     if (isVisible() && !isFetching()) refresh();
 }
 

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "shell/statistics/history_fetch.h"
-#include "shell/statistics/statistics_feed.h"
+#include "shell/core/fetched_histories.h"
+#include "shell/core/statistics_feed.h"
 #include "stats/draw_notices.h"
 #include "stats/statistics_report.h"
 
 #include <QWidget>
 
-#include <map>
 #include <optional>
 
 class QCheckBox;
@@ -68,7 +68,7 @@ private:
 
     StatisticsFeed& m_feed;
     HistoryFetch m_fetch;
-    std::map<int, std::vector<DrawRecord>> m_fetched;  // by count, newest first
+    FetchedHistories m_fetched;
     std::vector<DrawRecord> m_draws;                   // the draws the figures are taken over
     StatisticsInputs m_inputs;
     std::optional<StatisticsReport> m_report;
