@@ -14,5 +14,6 @@ if [ "$action" = make ]; then
   wineboot -i
   wineserver -w
   test -f "$prefix/system.reg"
-  wineserver -p
+  # Its output goes nowhere: a server holding the test's pipes would keep ctest waiting.
+  wineserver -p </dev/null >/dev/null 2>&1
 fi
