@@ -40,11 +40,7 @@ bool Client::onMainWindowCreated() {
     SettingsFile& settings = m_state.settings();
     settings.prepareSettings();
     QComboBox* periods = m_window->formulaPeriodsBox();
-    int32_t storedPeriods = textToInt(settings.readSetting(kFormulaPeriodsKey, kFormulaPeriodsDefault));
-    // A value without an item (a hand-edited file) would leave nothing selected and build plans
-    // of zero periods; the default stands in for it.
-    if (storedPeriods < 1 || storedPeriods > periods->count())
-        storedPeriods = textToInt(kFormulaPeriodsDefault);
+    const int32_t storedPeriods = storedFormulaPeriods(m_state, periods->count());
     periods->setCurrentIndex(storedPeriods - 1);
     m_view.clearHistoryRows();
     m_state.formulaPeriods = periods->currentIndex() + 1;
@@ -85,37 +81,14 @@ void Client::onCopyPlan() {
         QString::fromUtf8(kCopiedMessage.data(), static_cast<qsizetype>(kCopiedMessage.size())));
 }
 
-void Client::onConfirmBetCount() {
-    const ProductProfile& profile = m_state.profile();
-    MainPresenter& presenter = m_state.presenter();
-    const int32_t typed = presenter.betCountInput();
-    if (typed < profile.betMin)
-        presenter.setBetCountInput(profile.betMin);
-    else if (typed > profile.betMax)
-        presenter.setBetCountInput(profile.betMax);
-    m_state.planController().regenerate(presenter.betCountInput());
-    m_state.settings().writeSetting(kBetCountKey, std::to_string(presenter.betCountInput()));
-    m_state.platform().messages.showMessage(kBetCountChangedMessage);
-}
+void Client::onConfirmBetCount() { confirmBetCount(m_state); }
 
-void Client::onSwitchFormulaPeriods() {
-    const int32_t chosen = m_state.presenter().formulaPeriodsChoice();
-    if (chosen == m_state.formulaPeriods) return;
-    m_state.formulaPeriods = chosen;
-    m_state.settings().writeSetting(kFormulaPeriodsKey, std::to_string(chosen));
-    m_state.planController().reload(m_state.formulaPeriods);
-}
+void Client::onSwitchFormulaPeriods() { switchFormulaPeriods(m_state); }
 
-void Client::onClearPlan() {
-    m_state.planController().clearAndRefetch();
-    m_state.platform().messages.showMessage(kPlanClearedMessage);
-}
+void Client::onClearPlan() { clearPlan(m_state); }
 
 void Client::onClose() {
-    // A request under way gives up at once; the handler that started it then unwinds and the
-    // message loop ends.
-    m_state.stopRequests();
-    m_state.presenter().pauseTimers(true);
+    stopForClose(m_state);
     m_statistics->close();
     emit closed();
 }

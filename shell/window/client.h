@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "shell/core/app_state.h"
+#include "shell/core/client_actions.h"
 #include "shell/statistics/statistics_companion.h"
 #include "shell/window/main_window.h"
 #include "shell/window/qt_clipboard.h"
@@ -16,11 +17,6 @@
 #include "shell/window/splash_window.h"
 
 namespace k3 {
-
-inline constexpr std::string_view kConnectingMessage = "正在连接服务器……";
-inline constexpr std::string_view kCopiedMessage = "已复制到剪辑版";
-inline constexpr std::string_view kBetCountChangedMessage = "更改获取注数成功！";
-inline constexpr std::string_view kPlanClearedMessage = "清理成功！计划已经重新获取。";
 
 class Client final : public QObject {
     Q_OBJECT

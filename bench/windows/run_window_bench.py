@@ -1,0 +1,107 @@
+"""First visible frame and working set of the Win32 client window against a bare Win32 window
+with one list view, under Wine in Xvfb, five runs each, medians and their ratios. The client
+starts against a real k3drawd on loopback, so its first frame includes its start-up requests,
+as a player sees it. Run after `ninja -C BUILD k3_window k3_bare_window`:
+  python3 bench/windows/run_window_bench.py --window EXE --bare EXE --drawd LINUX_K3DRAWD"""
+import argparse
+import os
+import shutil
+import socket
+import statistics
+import subprocess
+import tempfile
+import time
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def visible(env, title):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], env=env,
+                           capture_output=True)
+    return found.returncode == 0 and found.stdout.strip()
+
+
+def resident_kib(program_name):
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            command = open(f"/proc/{pid}/cmdline", "rb").read().decode("utf-8", "replace")
+            # Wine's process for a Windows program has the program's path as its first argument.
+            if command.split("\0")[0].endswith(program_name):
+                for line in open(f"/proc/{pid}/status"):
+                    if line.startswith("VmRSS:"):
+                        return int(line.split()[1]), int(pid)
+        except OSError:
+            continue
+    return None, None
+
+
+def measure(env, program, title, workdir):
+    started = time.monotonic()
+    launcher = subprocess.Popen(["wine", program], env=env, cwd=workdir, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+    while not visible(env, title):
+        if time.monotonic() - started > 60:
+            raise RuntimeError(f"{title} never became visible")
+        time.sleep(0.01)
+    first_frame = time.monotonic() - started
+    time.sleep(2)  # settled: the page, the plan and the history are in
+    kib, pid = resident_kib(os.path.basename(program))
+    if pid:
+        os.kill(pid, 15)
+    launcher.wait(20)
+    return first_frame, kib
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--window", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--drawd", required=True)
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="k3-window-bench-")
+    env = dict(os.environ, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=d")
+    env.setdefault("WINEPREFIX", os.path.join(work, "prefix"))
+    display = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X{n}-lock"))
+    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                            stderr=subprocess.DEVNULL)
+    env["DISPLAY"] = f":{display}"
+    port = free_port()
+    drawd = subprocess.Popen([args.drawd, "--listen", f"127.0.0.1:{port}", "--db", os.path.join(work, "d.sqlite3"),
+                              "--quiet"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env["K3_INIT_URL"] = f"http://127.0.0.1:{port}/"
+    try:
+        time.sleep(1)
+        if not os.path.isdir(env["WINEPREFIX"]):
+            subprocess.run(["wineboot", "-i"], env=env, capture_output=True)
+        # One unmeasured start of each warms Wine's own files into the page cache.
+        results = {}
+        for name, program, title in (("window", args.window, "澜星吉林快三平刷独胆计划"),
+                                     ("bare", args.bare, "k3 bare window")):
+            copy = os.path.join(work, os.path.basename(program))
+            shutil.copy(program, copy)
+            measure(env, copy, title, work)
+            runs = [measure(env, copy, title, work) for _ in range(args.runs)]
+            frames = [frame for frame, _ in runs]
+            memory = [kib for _, kib in runs if kib]
+            results[name] = (statistics.median(frames), statistics.median(memory))
+            print(f"{name}: first frames {[round(f * 1000) for f in frames]} ms, working sets {memory} KiB")
+        (window_frame, window_kib), (bare_frame, bare_kib) = results["window"], results["bare"]
+        print(f"median first visible frame: window {window_frame * 1000:.0f} ms, bare {bare_frame * 1000:.0f} ms, "
+              f"ratio {window_frame / bare_frame:.2f}")
+        print(f"median working set: window {window_kib} KiB, bare {bare_kib} KiB, ratio {window_kib / bare_kib:.2f}")
+    finally:
+        drawd.terminate()
+        subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+        xvfb.terminate()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
