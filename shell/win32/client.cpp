@@ -3,7 +3,7 @@
 
 #include "shell/core/client_actions.h"
 #include "shell/core/startup_facade.h"
-#include "shell/win32/statistics_seam.h"
+#include "shell/win32/resource_ids.h"
 #include "shell/win32/wide_text.h"
 
 #include <utility>
@@ -16,20 +16,27 @@ Client::Client(AppState& state, std::function<void()> splashClosedByUser)
       m_window((m_splash.show(kConnectingMessage), std::make_unique<MainWindow>(state.profile().productName, handlers()))),
       m_view(*m_window, state.platform().messages),
       m_planBox(m_window->control(kPlanBox), state.platform().events),
-      m_clipboard(m_window->handle()) {
+      m_clipboard(m_window->handle()),
+      m_statistics(std::make_unique<StatisticsCompanion>(
+          state, m_window->handle(),
+          LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(K3_ICON_PROGRAM)))) {
     m_state.attachWindow(WindowParts{m_view, m_planBox, m_splash});
+    m_state.drawCycle().setNewDrawListener([this](const DrawRecord& draw) { m_statistics->onNewDraw(draw); });
 }
 
-Client::~Client() = default;
+Client::~Client() { m_state.drawCycle().setNewDrawListener({}); }
 
 MainWindowHandlers Client::handlers() {
     MainWindowHandlers bound;
     bound.copyPlan = [this] { onCopyPlan(); };
     bound.switchFormulaPeriods = [this] { switchFormulaPeriods(m_state); };
     bound.clearPlan = [this] { clearPlan(m_state); };
-    bound.statistics = [this] { openStatistics(m_state, m_window->handle()); };
+    bound.statistics = [this] { m_statistics->openStatistics(); };
     bound.countdownTick = [this] { m_state.drawCycle().onCountdownTick(); };
-    bound.closing = [this] { stopForClose(m_state); };
+    bound.closing = [this] {
+        m_statistics->close();
+        stopForClose(m_state);
+    };
     return bound;
 }
 
@@ -54,6 +61,7 @@ bool Client::onMainWindowCreated() {
     m_state.windowReady = true;
     m_splash.close();
     m_window->show();
+    m_statistics->start();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/core/app_state.h"
 #include "shell/win32/main_window.h"
 #include "shell/win32/splash_window.h"
+#include "shell/win32/statistics/statistics_companion.h"
 #include "shell/win32/win32_clipboard.h"
 #include "shell/win32/win32_main_view.h"
 #include "shell/win32/win32_plan_view.h"
@@ -39,6 +40,7 @@ private:
     Win32MainView m_view;
     Win32PlanView m_planBox;
     Win32Clipboard m_clipboard;
+    std::unique_ptr<StatisticsCompanion> m_statistics;
 };
 
 }  // namespace k3::win32
