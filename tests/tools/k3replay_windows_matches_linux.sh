@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # k3replay.exe under Wine prints byte for byte what the Linux k3replay prints: every plan kind,
-# formula periods 1 to 3, steered and honest, live draws and a tick clock, the page's box, and
+# formula periods 1 to 3, steered and honest (both on a tick clock: without one the plan is seeded
+# from the machine's tick count, on either system), live draws, the page's box, and
 # the errors.   k3replay_windows_matches_linux.sh K3REPLAY_EXE LINUX_K3REPLAY HISTORY
 set -euo pipefail
 exe=$1 linux=$2 history=$3
@@ -14,7 +15,7 @@ cd "$scratch"
 cases=()
 for plan in 独胆定1码 百位定3码 十位定3码 个位定4码 和值大小 和值单双 二同号复选 三不同号; do
   for periods in 1 2 3; do
-    cases+=("--plan $plan --periods $periods 历史.txt")
+    cases+=("--plan $plan --periods $periods --ticks 500,3 历史.txt")
     cases+=("--plan $plan --periods $periods --honest --ticks 1000,7 --live 5 历史.txt")
   done
 done

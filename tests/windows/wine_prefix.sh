@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Wine prefix the Windows tests share within one test run: made fresh before the first of
-# them, with its server kept running so that each test's program starts in a moment; its server
-# ended and the prefix removed after the last.
+# them, removed after the last. No server is kept running between the tests: Wine's own processes
+# (services, explorer...) would hold the pipes of the test that started them, and tests that wait
+# for the prefix to fall idle (wineserver -w) would wait for ever.
 #
 #   bash wine_prefix.sh make|remove PREFIX
 set -euo pipefail
@@ -14,6 +15,4 @@ if [ "$action" = make ]; then
   wineboot -i
   wineserver -w
   test -f "$prefix/system.reg"
-  # Its output goes nowhere: a server holding the test's pipes would keep ctest waiting.
-  wineserver -p </dev/null >/dev/null 2>&1
 fi
