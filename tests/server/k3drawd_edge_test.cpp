@@ -214,7 +214,7 @@ TEST_F(EdgeTest, EveryReplyCarriesTheSafetyHeaders) {
 // after a body of an unknown coding are not taken for the next request.
 TEST_F(EdgeTest, RequestsNginxRefusesAreRefused) {
     start({});
-    for (const std::string bytes : {
+    for (const std::string& bytes : {
              "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: gzip\r\n\r\n" + request("/newphase"),
              "POST /draw HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked, identity\r\n\r\n" +
                  request("/newphase"),
