@@ -1,7 +1,7 @@
 """First visible frame and working set of the Win32 client window against a bare Win32 window
 with one list view, under Wine in Xvfb, five runs each, medians and their ratios. The client
-starts against a real k3drawd on loopback, so its first frame includes its start-up requests,
-as a player sees it. Run after `ninja -C BUILD k3_window k3_bare_window`:
+starts against a real k3drawd on loopback. Its first visible frame is its splash, shown while
+the start-up requests run; the main window appears after them, and is timed too. Run after `ninja -C BUILD k3_window k3_bare_window`:
   python3 bench/windows/run_window_bench.py --window EXE --bare EXE --drawd LINUX_K3DRAWD"""
 import argparse
 import os
@@ -41,21 +41,25 @@ def resident_kib(program_name):
     return None, None
 
 
-def measure(env, program, title, workdir):
+def measure(env, program, titles, workdir):
+    """Seconds until each of titles is first visible (in order of appearance), and the working set."""
     started = time.monotonic()
     launcher = subprocess.Popen(["wine", program], env=env, cwd=workdir, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
-    while not visible(env, title):
+    seen = {}
+    while len(seen) < len(titles):
         if time.monotonic() - started > 60:
-            raise RuntimeError(f"{title} never became visible")
+            raise RuntimeError(f"{[t for t in titles if t not in seen]} never became visible")
+        for title in titles:
+            if title not in seen and visible(env, title):
+                seen[title] = time.monotonic() - started
         time.sleep(0.01)
-    first_frame = time.monotonic() - started
     time.sleep(2)  # settled: the page, the plan and the history are in
     kib, pid = resident_kib(os.path.basename(program))
     if pid:
         os.kill(pid, 15)
     launcher.wait(20)
-    return first_frame, kib
+    return [seen[title] for title in titles], kib
 
 
 def main():
@@ -81,20 +85,28 @@ def main():
         if not os.path.isdir(env["WINEPREFIX"]):
             subprocess.run(["wineboot", "-i"], env=env, capture_output=True)
         # One unmeasured start of each warms Wine's own files into the page cache.
+        def median_ms(values):
+            return statistics.median(values) * 1000
+
+        # The splash is the client's first frame; the bare window's only window is its first.
         results = {}
-        for name, program, title in (("window", args.window, "澜星吉林快三平刷独胆计划"),
-                                     ("bare", args.bare, "k3 bare window")):
+        for name, program, titles in (("window", args.window, ["正在连接", "澜星吉林快三平刷独胆计划"]),
+                                      ("bare", args.bare, ["k3 bare window"])):
             copy = os.path.join(work, os.path.basename(program))
             shutil.copy(program, copy)
-            measure(env, copy, title, work)
-            runs = [measure(env, copy, title, work) for _ in range(args.runs)]
-            frames = [frame for frame, _ in runs]
+            measure(env, copy, titles, work)
+            runs = [measure(env, copy, titles, work) for _ in range(args.runs)]
             memory = [kib for _, kib in runs if kib]
-            results[name] = (statistics.median(frames), statistics.median(memory))
-            print(f"{name}: first frames {[round(f * 1000) for f in frames]} ms, working sets {memory} KiB")
-        (window_frame, window_kib), (bare_frame, bare_kib) = results["window"], results["bare"]
-        print(f"median first visible frame: window {window_frame * 1000:.0f} ms, bare {bare_frame * 1000:.0f} ms, "
-              f"ratio {window_frame / bare_frame:.2f}")
+            results[name] = ([median_ms([frames[i] for frames, _ in runs]) for i in range(len(titles))],
+                             statistics.median(memory))
+            for i, title in enumerate(titles):
+                print(f"{name} {title}: {[round(frames[i] * 1000) for frames, _ in runs]} ms")
+            print(f"{name}: working sets {memory} KiB")
+        (splash_ms, main_ms), window_kib = results["window"]
+        (bare_ms,), bare_kib = results["bare"]
+        print(f"median first visible frame: window (its splash) {splash_ms:.0f} ms, bare {bare_ms:.0f} ms, "
+              f"ratio {splash_ms / bare_ms:.2f}")
+        print(f"median main window after the start-up requests: {main_ms:.0f} ms, ratio to bare {main_ms / bare_ms:.2f}")
         print(f"median working set: window {window_kib} KiB, bare {bare_kib} KiB, ratio {window_kib / bare_kib:.2f}")
     finally:
         drawd.terminate()
