@@ -264,7 +264,7 @@ void HttpServer::State::beginStop() {
         listener->acceptor.close(ignored);
         listener->retry.cancel();
     }
-    sessions.forEach([](HttpSession& session) { session.closeIfIdle(); });
+    sessions.forEach([](RegisteredSession& session) { session.closeIfIdle(); });
     drainDeadline = std::chrono::steady_clock::now() + kDrainTime;
     awaitDrain();
 }
