@@ -15,9 +15,9 @@ DrawServer::DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, 
                        Clock& clock, const TransportLimits& limits)
     : m_store(store), m_feed(feed), m_keys(keys), m_random(random), m_clock(clock), m_http(limits) {}
 
-std::optional<int> DrawServer::bind(const std::string& host, int port) { return m_http.bind(host, port); }
+BoundPort DrawServer::bind(const std::string& host, int port) { return m_http.bind(host, port); }
 
-std::optional<int> DrawServer::bindAdmin(const std::string& host, int port, AdminEndpoint* admin) {
+BoundPort DrawServer::bindAdmin(const std::string& host, int port, AdminEndpoint* admin) {
     m_adminRoutes.emplace(admin, ServiceMetrics::process(), m_feed.health());
     return m_http.bindOther(host, port, *m_adminRoutes);
 }

@@ -28,11 +28,11 @@ public:
     DrawServer(const DrawServer&) = delete;
     DrawServer& operator=(const DrawServer&) = delete;
 
-    // The port bound (a free one for port 0), or nullopt when the address cannot be used.
-    std::optional<int> bind(const std::string& host, int port);
+    // The port bound (a free one for port 0), or the reason the address cannot be used.
+    BoundPort bind(const std::string& host, int port);
     // Serves the metrics, and the admin endpoint when there is one, on an address of its own;
-    // after bind(), before serve(). The port bound, or nullopt when the address cannot be used.
-    std::optional<int> bindAdmin(const std::string& host, int port, AdminEndpoint* admin);
+    // after bind(), before serve(). The port bound, or the reason the address cannot be used.
+    BoundPort bindAdmin(const std::string& host, int port, AdminEndpoint* admin);
     // Serves the bound address until stop(); init holds the public address and the offer, page
     // the snapshot and events of the page for browsers. When serving ends the store is
     // abandoned: what still waits on it gives up.

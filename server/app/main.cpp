@@ -60,8 +60,8 @@ std::string httpAddress(const std::string& host, int port) {
     return "http://" + hostForUrl(host) + ":" + std::to_string(port);
 }
 
-std::string cannotListen(const std::string& host, int port) {
-    return "cannot listen on " + hostForUrl(host) + ":" + std::to_string(port) + " (address in use or not available)";
+std::string cannotListen(const std::string& host, int port, const std::string& reason) {
+    return "cannot listen on " + hostForUrl(host) + ":" + std::to_string(port) + " (" + reason + ")";
 }
 
 // Services with random draws that share a database say which of them makes the draws.
@@ -170,10 +170,11 @@ int serve(const k3::ServerOptions& options) {
         limits.maxConnections);
     k3::DrawServer server(*service.store, feed, keys, random, clock, limits);
     k3::DrawIntake intake(*service.store, schedule, clock, &feed.health());
-    const std::optional<int> port = server.bind(options.host, options.port);
-    if (!port) {
-        return fail(cannotListen(options.host, options.port));
+    const k3::BoundPort bound = server.bind(options.host, options.port);
+    if (!bound.port) {
+        return fail(cannotListen(options.host, options.port, bound.failure));
     }
+    const int port = *bound.port;
     std::optional<k3::AdminEndpoint> admin;
     if (service.adminToken) {
         // Every write through the endpoint is logged, with its caller, also under --quiet.
@@ -186,13 +187,18 @@ int serve(const k3::ServerOptions& options) {
                       });
     }
     std::optional<int> adminPort;
-    if ((admin || options.adminListen) &&
-        !(adminPort = server.bindAdmin(options.adminHost, options.adminPort, admin ? &*admin : nullptr))) {
-        return fail(cannotListen(options.adminHost, options.adminPort) + " for the admin endpoints");
+    if (admin || options.adminListen) {
+        const k3::BoundPort adminBound =
+            server.bindAdmin(options.adminHost, options.adminPort, admin ? &*admin : nullptr);
+        if (!adminBound.port) {
+            return fail(cannotListen(options.adminHost, options.adminPort, adminBound.failure) +
+                        " for the admin endpoints");
+        }
+        adminPort = adminBound.port;
     }
     k3::ServiceFigures figures(keys, *page.events(), feed, clock, options.source, writes);
     figures.addTo(k3::ServiceMetrics::process());
-    const std::string address = httpAddress(options.host, *port);
+    const std::string address = httpAddress(options.host, port);
     const k3::InitSettings init = initSettings(options, address, *service.offer);
     k3::DrawTicker ticker(feed, *service.watch, writes, [&](const k3::TickerNews& news) {
         figures.noteNews(news);

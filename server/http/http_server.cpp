@@ -42,27 +42,28 @@ constexpr size_t kAcceptBatch = 64;
 constexpr size_t kStoreWorkers = 4;
 
 // SO_REUSEADDR only: a restart may take the port at once, but a second service on it is refused.
-bool listenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
+// The error of the step that failed, none when the acceptor listens.
+error_code listenOn(tcp::acceptor& acceptor, const tcp::endpoint& endpoint) {
     error_code error;
     acceptor.open(endpoint.protocol(), error);
     if (error) {
-        return false;
+        return error;
     }
     acceptor.set_option(tcp::acceptor::reuse_address(true), error);
     if (error) {
-        return false;
+        return error;
     }
     acceptor.bind(endpoint, error);
     if (error) {
-        return false;
+        return error;
     }
     acceptor.listen(asio::socket_base::max_listen_connections, error);
     if (error) {
-        return false;
+        return error;
     }
     // Lets the connections waiting after an accepted one be taken without blocking.
     acceptor.non_blocking(true, error);
-    return !error;
+    return error;
 }
 
 std::vector<std::unique_ptr<asio::io_context>> oneContextPerCore() {
@@ -121,7 +122,7 @@ public:
         SessionContext* context = nullptr;  // in sessionContexts
     };
 
-    std::optional<int> bind(const std::string& host, int port, ConnectionLimiter& capped);
+    BoundPort bind(const std::string& host, int port, ConnectionLimiter& capped);
     void setHandler(Listener& listener, RequestHandler& handler, const TransportLimits& within,
                     ConnectionLimiter* streamCap);
     void accept(Listener& listener);
@@ -158,24 +159,28 @@ public:
     std::chrono::steady_clock::time_point drainDeadline;
 };
 
-std::optional<int> HttpServer::State::bind(const std::string& host, int port, ConnectionLimiter& capped) {
+// With several addresses for host, the first that can be used; when none can, the reason the
+// last one gave.
+BoundPort HttpServer::State::bind(const std::string& host, int port, ConnectionLimiter& capped) {
     error_code error;
     tcp::resolver resolver(first);
     const auto endpoints = resolver.resolve(host, std::to_string(port),
                                             tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (error) {
-        return std::nullopt;
+        return {std::nullopt, error.message()};
     }
     auto listener = std::make_unique<Listener>(first, capped);
     for (const auto& entry : endpoints) {
-        if (listenOn(listener->acceptor, entry.endpoint())) {
+        error = listenOn(listener->acceptor, entry.endpoint());
+        if (!error) {
             const int bound = listener->acceptor.local_endpoint(error).port();
             listeners.push_back(std::move(listener));
-            return bound;
+            return {bound, {}};
         }
-        listener->acceptor.close(error);
+        error_code ignored;
+        listener->acceptor.close(ignored);
     }
-    return std::nullopt;
+    return {std::nullopt, error ? error.message() : "the host names no address"};
 }
 
 void HttpServer::State::setHandler(Listener& listener, RequestHandler& handler, const TransportLimits& within,
@@ -264,7 +269,7 @@ void HttpServer::State::beginStop() {
         listener->acceptor.close(ignored);
         listener->retry.cancel();
     }
-    sessions.forEach([](HttpSession& session) { session.closeIfIdle(); });
+    sessions.forEach([](RegisteredSession& session) { session.closeIfIdle(); });
     drainDeadline = std::chrono::steady_clock::now() + kDrainTime;
     awaitDrain();
 }
@@ -296,19 +301,19 @@ HttpServer::HttpServer(const TransportLimits& limits) : m_state(std::make_unique
 
 HttpServer::~HttpServer() = default;
 
-std::optional<int> HttpServer::bind(const std::string& host, int port) {
+BoundPort HttpServer::bind(const std::string& host, int port) {
     if (!m_state->listeners.empty()) {
         throw std::logic_error("HttpServer::bind: the first address is bound once; others go through bindOther");
     }
     return m_state->bind(host, port, m_state->limiter);
 }
 
-std::optional<int> HttpServer::bindOther(const std::string& host, int port, RequestHandler& handler) {
+BoundPort HttpServer::bindOther(const std::string& host, int port, RequestHandler& handler) {
     if (m_state->listeners.empty()) {
         throw std::logic_error("HttpServer::bindOther: bind the first address before the others");
     }
-    const std::optional<int> bound = m_state->bind(host, port, m_state->privateLimiter);
-    if (bound) {
+    BoundPort bound = m_state->bind(host, port, m_state->privateLimiter);
+    if (bound.port) {
         m_state->setHandler(*m_state->listeners.back(), handler, m_state->privateLimits, nullptr);
     }
     return bound;

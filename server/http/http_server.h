@@ -13,6 +13,12 @@ namespace k3 {
 
 class RequestHandler;
 
+// An address served, or why it cannot be.
+struct BoundPort {
+    std::optional<int> port;  // a free one when port 0 was asked for
+    std::string failure;      // the system's reason when there is no port
+};
+
 class HttpServer {
 public:
     explicit HttpServer(const TransportLimits& limits);
@@ -20,14 +26,14 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // The port bound (a free one for port 0), or nullopt when the address cannot be used; an
-    // address another socket listens on is refused.
-    std::optional<int> bind(const std::string& host, int port);
+    // The port bound, or the reason the address cannot be used; an address another socket
+    // listens on is refused.
+    BoundPort bind(const std::string& host, int port);
     // Another address, whose requests its own handler answers (the operator's endpoints on a
     // private address); after bind() and before run(). Its connections count against a cap of
     // their own (maxPrivateConnections), never the public one, and no proxy is trusted there: a
     // request comes from the connection's address.
-    std::optional<int> bindOther(const std::string& host, int port, RequestHandler& handler);
+    BoundPort bindOther(const std::string& host, int port, RequestHandler& handler);
     // Serves the bound addresses until stop(); handler answers every request to the first one,
     // from several threads at once. Once the connections are gone, abandonWork is called before
     // run() waits for the requests still with its workers: it makes work that could wait without

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "server/http/reply_headers.h"
 #include "server/http/session_registry.h"
+#include "server/http/stream_session.h"
 #include "server/metrics/service_metrics.h"
 
 #include <boost/asio/bind_executor.hpp>
@@ -25,15 +26,6 @@ using boost::system::error_code;
 // A buffer grown by a large request is given back before the connection waits again.
 constexpr size_t kKeptBufferBytes = 16 * 1024;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-// A subscriber with this many events not yet taken by its client is dropped: it can reconnect
-// and catch up, while its queue would otherwise grow without bound.
-constexpr size_t kMaxQueuedStreamWrites = 8;
-// What a held stream reads while it waits for its client to go: one read, which ends it.
-constexpr size_t kStreamReadBytes = 64;
-// The most a held stream keeps in the kernel for a client that does not read (the kernel
-// doubles it for its own bookkeeping): days of events and heartbeats, and not the megabytes the
-// kernel would otherwise grow the buffer to for each of thousands of streams.
-constexpr int kStreamSendBuffer = 64 * 1024;
 
 // What work gives, or nothing when it threw: one failed request must not end the thread that
 // serves everyone else, and its failure is logged rather than lost.
@@ -67,12 +59,7 @@ HttpSession::HttpSession(Socket socket, std::string clientAddress, ConnectionLim
     m_buffer.max_size(maxUnparsedBytes(context.limits));
 }
 
-HttpSession::~HttpSession() {
-    if (m_stream) {
-        m_stream->unsubscribe(this);
-    }
-    m_context.registry.remove(this);
-}
+HttpSession::~HttpSession() { m_context.registry.remove(this); }
 
 void HttpSession::start() {
     m_context.registry.add(shared_from_this());
@@ -81,7 +68,7 @@ void HttpSession::start() {
 
 void HttpSession::closeIfIdle() {
     asio::post(m_socket.get_executor(), [self = shared_from_this()] {
-        if (self->m_phase == Phase::Idle || self->m_phase == Phase::Stream) {
+        if (self->m_phase == Phase::Idle) {
             self->close();
         }
     });
@@ -249,7 +236,7 @@ void HttpSession::send(HttpReply reply) {
         m_keepAlive = false;
     }
     if (reply.stream) {
-        openStream(std::move(reply));
+        handOverStream(std::move(reply));
         return;
     }
     m_phase = Phase::Reply;
@@ -321,106 +308,11 @@ std::optional<HttpReply> HttpSession::admitStream() {
     return refused;
 }
 
-void HttpSession::openStream(HttpReply reply) {
-    m_phase = Phase::Stream;
+void HttpSession::handOverStream(HttpReply reply) {
     m_deadline.cancel();
-    m_response = {};
-    m_body.reset();
-    m_buffer.clear();
-    m_buffer.shrink_to_fit();
-    std::string head = "HTTP/1." + std::to_string(m_version % 10) + " " + std::to_string(reply.status) + " " +
-                       std::string(http::obsolete_reason(static_cast<http::status>(reply.status))) + "\r\n";
-    if (!reply.contentType.empty()) {
-        head += "Content-Type: " + reply.contentType + "\r\n";
-    }
-    for (const auto& [name, value] : reply.headers) {
-        head += name + ": " + value + "\r\n";
-    }
-    head += "Connection: close\r\n\r\n" + reply.body;
-    m_streamQueue.push_back(std::make_shared<const std::string>(std::move(head)));
-    m_stream = std::move(reply.stream);
-    error_code error;
-    m_socket.non_blocking(true, error);  // a stream's writes never wait on the thread: see writeStream
-    if (!error) {
-        m_socket.set_option(asio::socket_base::send_buffer_size(kStreamSendBuffer), error);
-    }
-    if (error) {
-        close();
-        return;
-    }
-    // Events published from here on queue behind the head.
-    m_stream->subscribe(shared_from_this(), reply.lastEventId);
-    writeStream();
-    watchStreamEnd();
-}
-
-void HttpSession::deliver(const SharedBytes& bytes) {
-    asio::post(m_socket.get_executor(),
-               [self = shared_from_this(), bytes] { self->queueStreamBytes(bytes); });
-}
-
-void HttpSession::queueStreamBytes(const SharedBytes& bytes) {
-    if (m_closed) {
-        return;
-    }
-    // A write that has waited too long is found when the next bytes come, at the latest with the
-    // next heartbeat: no timer per write, which with thousands of streams would cost more than
-    // the writes.
-    const bool stuck = !m_streamQueue.empty() && std::chrono::steady_clock::now() - m_streamWriteBegan >
-                                                     m_context.limits.requestTimeout;
-    if (stuck || m_streamQueue.size() >= kMaxQueuedStreamWrites) {
-        logLine(LogLevel::Info, "an event stream client fell behind and was dropped: " + m_clientAddress);
-        close();
-        return;
-    }
-    m_streamQueue.push_back(bytes);
-    if (m_streamQueue.size() == 1) {
-        writeStream();
-    }
-}
-
-void HttpSession::writeStream() {
-    // An event is a few hundred bytes and the socket's buffer almost always has room: sent right
-    // here it costs one send, with no operation of the reactor and no completion to run, which
-    // with ten thousand streams is most of the time an event takes to reach them all.
-    while (!m_streamQueue.empty()) {
-        const std::string& bytes = *m_streamQueue.front();
-        error_code error;
-        m_streamFrontSent += m_socket.write_some(asio::buffer(bytes) + m_streamFrontSent, error);
-        if (error == asio::error::would_block) {
-            break;
-        }
-        if (error) {
-            close();
-            return;
-        }
-        if (m_streamFrontSent < bytes.size()) {
-            continue;
-        }
-        m_streamFrontSent = 0;
-        m_streamQueue.pop_front();
-    }
-    if (!m_streamQueue.empty()) {
-        m_streamWriteBegan = std::chrono::steady_clock::now();
-        m_socket.async_wait(Socket::wait_write,
-                            [self = shared_from_this()](const error_code& error) { self->onStreamWritable(error); });
-    }
-}
-
-void HttpSession::onStreamWritable(const error_code& error) {
-    if (m_closed) {
-        return;
-    }
-    if (error) {
-        close();
-        return;
-    }
-    writeStream();
-}
-
-void HttpSession::watchStreamEnd() {
-    m_socket.async_read_some(m_buffer.prepare(kStreamReadBytes),
-                             [self = shared_from_this()](const error_code&, size_t) { self->close(); });
+    std::make_shared<StreamSession>(std::move(m_socket), m_clientAddress, std::move(m_slot),
+                                    std::move(m_streamSlot), m_context)
+        ->start(std::move(reply), m_version);
 }
 
 void HttpSession::armDeadline(std::chrono::steady_clock::duration timeout) {
@@ -447,10 +339,6 @@ void HttpSession::onDeadline() {
 }
 
 void HttpSession::close() {
-    m_closed = true;
-    if (m_stream) {
-        m_stream->unsubscribe(this);
-    }
     error_code ignored;
     m_deadline.cancel();
     m_delay.cancel();

@@ -5,12 +5,12 @@
 
 namespace k3 {
 
-void SessionRegistry::add(const std::shared_ptr<HttpSession>& session) {
+void SessionRegistry::add(const std::shared_ptr<RegisteredSession>& session) {
     std::scoped_lock lock(m_mutex);
     m_sessions.emplace(session.get(), session);
 }
 
-void SessionRegistry::remove(const HttpSession* session) {
+void SessionRegistry::remove(const RegisteredSession* session) {
     std::scoped_lock lock(m_mutex);
     m_sessions.erase(session);
 }
@@ -20,18 +20,18 @@ size_t SessionRegistry::size() const {
     return m_sessions.size();
 }
 
-void SessionRegistry::forEach(const std::function<void(HttpSession&)>& visit) const {
-    std::vector<std::shared_ptr<HttpSession>> alive;
+void SessionRegistry::forEach(const std::function<void(RegisteredSession&)>& visit) const {
+    std::vector<std::shared_ptr<RegisteredSession>> alive;
     {
         std::scoped_lock lock(m_mutex);
         alive.reserve(m_sessions.size());
         for (const auto& [key, session] : m_sessions) {
-            if (std::shared_ptr<HttpSession> held = session.lock()) {
+            if (std::shared_ptr<RegisteredSession> held = session.lock()) {
                 alive.push_back(std::move(held));
             }
         }
     }
-    for (const std::shared_ptr<HttpSession>& session : alive) {
+    for (const std::shared_ptr<RegisteredSession>& session : alive) {
         visit(*session);
     }
 }

@@ -335,7 +335,12 @@ TEST(K3drawdStartTest, RefusesToStartWithExitStatusTwo) {
     } cases[] = {
         {{"--bogus"}, "not expected: --bogus"},
         {{"--interval", "0"}, "--interval"},
-        {{"--listen", busy, "--db", dir.file("other.sqlite3")}, "cannot listen on " + busy},
+        {{"--listen", busy, "--db", dir.file("other.sqlite3")},
+         "cannot listen on " + busy + " (Address already in use)"},
+        {{"--listen", "192.0.2.1:19200", "--db", dir.file("other.sqlite3")},
+         "cannot listen on 192.0.2.1:19200 (Cannot assign requested address)"},
+        {{"--listen", "127.0.0.1:0", "--db", dir.file("other.sqlite3"), "--admin-listen", busy},
+         "cannot listen on " + busy + " (Address already in use) for the admin endpoints"},
         {{"--listen", "127.0.0.1:0", "--db", dir.file("no/such/dir/x.sqlite3")}, "no/such/dir/x.sqlite3"},
         {{"--listen", "127.0.0.1:0", "--db", dir.file("x.sqlite3"), "--offer-version", "2", "--offer-file",
           dir.file("missing.bin")},
