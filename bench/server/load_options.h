@@ -1,7 +1,7 @@
 // The command line of the load generator.
 #pragma once
 
-#include "tools/command_line.h"
+#include "cli/command_line.h"
 
 #include <string>
 #include <variant>

@@ -2,13 +2,13 @@
 // checked whole before anything of it is stored.
 #include "server/app/draw_commands.h"
 
+#include "cli/command_line.h"
 #include "draws/history_file.h"
 #include "platform/replacing_file.h"
 #include "server/app/database_location.h"
 #include "server/feed/draw_intake.h"
 #include "server/feed/draw_schedule.h"
 #include "server/store/open_store.h"
-#include "tools/command_line.h"
 
 #include <algorithm>
 #include <map>

@@ -1,12 +1,12 @@
 // The command line of k3drawd.
 #pragma once
 
+#include "cli/command_line.h"
 #include "platform/log.h"
 
 #include "server/feed/draw_origin.h"
 #include "server/http/transport_limits.h"
 #include "service/protocol_constants.h"
-#include "tools/command_line.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // ServiceClient the window uses.
 #pragma once
 
-#include "tools/command_line.h"
+#include "cli/command_line.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,7 +1,7 @@
 // The command line of k3replay: what to replay and how.
 #pragma once
 
-#include "tools/command_line.h"
+#include "cli/command_line.h"
 
 #include <cstddef>
 #include <cstdint>

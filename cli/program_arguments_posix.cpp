@@ -1,5 +1,5 @@
-// The arguments as the C library hands them over: UTF-8 on the systems the tools run on.
-#include "tools/command_line.h"
+// The arguments as the C library hands them over: UTF-8 on the systems the programs run on.
+#include "cli/command_line.h"
 
 namespace k3 {
 

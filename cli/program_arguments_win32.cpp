@@ -2,7 +2,7 @@
 // fit: the wide command line is read again and converted. The tools write the bytes they write on
 // Linux: standard output and error untranslated (no CR before each LF), the console told that
 // they are UTF-8.
-#include "tools/command_line.h"
+#include "cli/command_line.h"
 
 #include "platform/utf16_text.h"
 
