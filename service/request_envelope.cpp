@@ -7,17 +7,13 @@
 #include "json/json_object.h"
 #include "platform/clock.h"
 #include "platform/digest.h"
+#include "platform/percent_encoding.h"
 #include "platform/text.h"
 
 #include <nlohmann/json.hpp>
 
 namespace k3 {
 namespace {
-
-bool isUnreserved(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
 
 // Decrypted bytes read as a C text: up to the first zero byte.
 std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
@@ -61,42 +57,6 @@ int32_t makeRequestNumber(Clock& clock) {
     const auto ticks = static_cast<int32_t>(clock.millisecondsSinceStart());
     const std::string sum = std::to_string(static_cast<int64_t>(ticks) + clock.secondsSinceBase());
     return textToInt(sum.size() > 4 ? std::string_view(sum).substr(sum.size() - 4) : sum);
-}
-
-std::string urlEscape(std::string_view text) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(text.size() * 3);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte)) {
-            escaped += c;
-        } else {
-            escaped += '%';
-            escaped += digits[byte >> 4];
-            escaped += digits[byte & 0x0F];
-        }
-    }
-    return escaped;
-}
-
-std::optional<std::string> percentDecode(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded += text[i];
-            continue;
-        }
-        const std::optional<std::string> byte =
-            i + 2 < text.size() ? fromHex(text.substr(i + 1, 2)) : std::nullopt;
-        if (!byte) {
-            return std::nullopt;
-        }
-        decoded += *byte;
-        i += 2;
-    }
-    return decoded;
 }
 
 std::string makeHandshakeData(std::string_view callKey) { return toHex(fixedCipher().apply(callKey)); }

@@ -2,6 +2,7 @@
 #include "server/protocol/request_reading.h"
 
 #include "json/json_library.h"
+#include "platform/percent_encoding.h"
 #include "server/protocol/json_text.h"
 
 namespace k3 {
