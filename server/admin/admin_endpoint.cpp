@@ -25,11 +25,7 @@ constexpr int kDefaultListCount = 50;
 constexpr int kLargestListCount = 1000;
 
 HttpReply jsonReply(int status, const nlohmann::ordered_json& body) {
-    HttpReply reply;
-    reply.status = status;
-    reply.contentType = "application/json; charset=utf-8";
-    reply.body = compactJson(body);
-    return reply;
+    return HttpReply::json(status, compactJson(body));
 }
 
 HttpReply errorReply(int status, const std::string& message) {
