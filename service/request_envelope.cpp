@@ -2,6 +2,7 @@
 // hexadecimal armour, the percent-escaping and the request and reply JSON.
 #include "service/request_envelope.h"
 
+#include "json/compact_json.h"
 #include "json/json_array.h"
 #include "json/json_library.h"
 #include "json/json_object.h"
@@ -166,12 +167,9 @@ std::string readReplyText(std::string_view bytes) {
 }
 
 std::string buildReplyJson(std::string_view errcode, std::string_view msg, std::string_view data) {
-    JsonObject reply;
-    reply.createEmpty();
-    reply.put("errcode", errcode);
-    reply.put("msg", msg);
-    reply.put("data", data);
-    return reply.toText();
+    // Written without the handle table: the service seals a reply on every connection's thread.
+    return compactJson(nlohmann::ordered_json{
+        {"errcode", std::string(errcode)}, {"msg", std::string(msg)}, {"data", std::string(data)}});
 }
 
 }  // namespace k3

@@ -3,8 +3,8 @@
 // markup.
 #include "server/web/page_snapshot.h"
 
+#include "json/compact_json.h"
 #include "server/http/http_exchange.h"
-#include "server/protocol/json_text.h"
 #include "server/web/page_compression.h"
 #include "server/web/page_document.h"
 #include "stats/csv_export.h"
