@@ -3,6 +3,8 @@
 // valid while the root grows and dies with the root.
 #include "json/json_library.h"
 
+#include "json/compact_json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <limits>
@@ -147,7 +149,7 @@ int32_t typeOf(const Json* value) {
     }
 }
 
-std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dump(const Json& value) { return compactJson(value); }
 
 // A number as T: integers wrap like a C cast, doubles out of T's range give 0.
 template <typename T>

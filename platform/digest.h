@@ -1,9 +1,10 @@
-// MD5 and RC4 over raw bytes, and the hexadecimal form the protocol uses.
+// MD5 and RC4 over raw bytes; their callers read and write them in hexadecimal.
 #pragma once
+
+#include "platform/hex_text.h"
 
 #include <nettle/arcfour.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,11 +26,5 @@ public:
 private:
     arcfour_ctx m_schedule;  // copied for each text
 };
-
-// Upper-case hexadecimal text of the bytes.
-std::string toHex(std::string_view bytes);
-
-// Bytes of a hexadecimal text (either case); nullopt for odd length or a non-hex character.
-std::optional<std::string> fromHex(std::string_view hex);
 
 }  // namespace k3

@@ -2,22 +2,19 @@
 // hexadecimal armour, the percent-escaping and the request and reply JSON.
 #include "service/request_envelope.h"
 
+#include "json/compact_json.h"
 #include "json/json_array.h"
 #include "json/json_library.h"
 #include "json/json_object.h"
 #include "platform/clock.h"
 #include "platform/digest.h"
+#include "platform/percent_encoding.h"
 #include "platform/text.h"
 
 #include <nlohmann/json.hpp>
 
 namespace k3 {
 namespace {
-
-bool isUnreserved(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
 
 // Decrypted bytes read as a C text: up to the first zero byte.
 std::string untilZero(const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); }
@@ -61,42 +58,6 @@ int32_t makeRequestNumber(Clock& clock) {
     const auto ticks = static_cast<int32_t>(clock.millisecondsSinceStart());
     const std::string sum = std::to_string(static_cast<int64_t>(ticks) + clock.secondsSinceBase());
     return textToInt(sum.size() > 4 ? std::string_view(sum).substr(sum.size() - 4) : sum);
-}
-
-std::string urlEscape(std::string_view text) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(text.size() * 3);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte)) {
-            escaped += c;
-        } else {
-            escaped += '%';
-            escaped += digits[byte >> 4];
-            escaped += digits[byte & 0x0F];
-        }
-    }
-    return escaped;
-}
-
-std::optional<std::string> percentDecode(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded += text[i];
-            continue;
-        }
-        const std::optional<std::string> byte =
-            i + 2 < text.size() ? fromHex(text.substr(i + 1, 2)) : std::nullopt;
-        if (!byte) {
-            return std::nullopt;
-        }
-        decoded += *byte;
-        i += 2;
-    }
-    return decoded;
 }
 
 std::string makeHandshakeData(std::string_view callKey) { return toHex(fixedCipher().apply(callKey)); }
@@ -206,12 +167,9 @@ std::string readReplyText(std::string_view bytes) {
 }
 
 std::string buildReplyJson(std::string_view errcode, std::string_view msg, std::string_view data) {
-    JsonObject reply;
-    reply.createEmpty();
-    reply.put("errcode", errcode);
-    reply.put("msg", msg);
-    reply.put("data", data);
-    return reply.toText();
+    // Written without the handle table: the service seals a reply on every connection's thread.
+    return compactJson(nlohmann::ordered_json{
+        {"errcode", std::string(errcode)}, {"msg", std::string(msg)}, {"data", std::string(data)}});
 }
 
 }  // namespace k3

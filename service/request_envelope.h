@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/digest.h"
+// The request travels percent-escaped (urlEscape, percentDecode) inside the ciphers.
+#include "platform/percent_encoding.h"
 #include "service/protocol_constants.h"
 
 #include <cstdint>
@@ -29,11 +31,6 @@ std::string replyKeyFor(int64_t requestNumber);
 // Request number of a new call: tick count (as signed 32 bits) plus seconds since the local
 // base, of which the last four decimal digits are kept (0 to 9999).
 int32_t makeRequestNumber(Clock& clock);
-
-// Percent-encodes every byte except ASCII letters, digits and "-._~" (upper-case hex digits).
-std::string urlEscape(std::string_view text);
-// Undoes any percent-encoding; nullopt when a "%" is not followed by two hexadecimal digits.
-std::optional<std::string> percentDecode(std::string_view text);
 
 // Handshake: the service hands out hex(RC4(fixed key, call key)); the client gets the call
 // key back. Empty when the data is not hexadecimal.

@@ -2,6 +2,7 @@
 // the paths, methods or draws.
 #include "server/admin/admin_endpoint.h"
 
+#include "json/compact_json.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "server/admin/admin_fields.h"
@@ -10,7 +11,6 @@
 #include "server/feed/draw_intake.h"
 #include "draws/draw_period.h"
 #include "draws/draw_time.h"
-#include "server/protocol/json_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,11 +25,7 @@ constexpr int kDefaultListCount = 50;
 constexpr int kLargestListCount = 1000;
 
 HttpReply jsonReply(int status, const nlohmann::ordered_json& body) {
-    HttpReply reply;
-    reply.status = status;
-    reply.contentType = "application/json; charset=utf-8";
-    reply.body = compactJson(body);
-    return reply;
+    return HttpReply::json(status, compactJson(body));
 }
 
 HttpReply errorReply(int status, const std::string& message) {

@@ -1,17 +1,13 @@
 // Only the shapes an operator's client sends are accepted; anything else is named in the error.
 #include "server/admin/admin_fields.h"
 
+#include "platform/percent_encoding.h"
 #include "platform/text.h"
-#include "service/request_envelope.h"
 
 #include <nlohmann/json.hpp>
 
 namespace k3 {
 namespace {
-
-std::optional<std::string> formDecode(std::string_view text) {
-    return percentDecode(replaceAll(text, "+", " "));
-}
 
 std::optional<std::string> jsonFieldText(const nlohmann::json& value) {
     if (value.is_string()) {

@@ -21,6 +21,31 @@ std::string_view HttpRequest::header(std::string_view name) const {
     return found == headers.end() ? std::string_view() : std::string_view(found->second);
 }
 
+HttpReply HttpReply::statusOnly(int status) {
+    HttpReply reply;
+    reply.status = status;
+    return reply;
+}
+
+HttpReply HttpReply::withBody(int status, std::string_view contentType, std::string body) {
+    HttpReply reply = statusOnly(status);
+    reply.contentType = contentType;
+    reply.body = std::move(body);
+    return reply;
+}
+
+HttpReply HttpReply::json(int status, std::string body) {
+    return withBody(status, ContentType::kJson, std::move(body));
+}
+
+HttpReply HttpReply::text(int status, std::string body) {
+    return withBody(status, ContentType::kText, std::move(body));
+}
+
+HttpReply HttpReply::html(int status, std::string body) {
+    return withBody(status, ContentType::kHtml, std::move(body));
+}
+
 HttpAnswer countedAs(RouteLabel route, HttpAnswer answer) {
     if (answer.reply) {
         answer.reply->route = route;

@@ -28,7 +28,26 @@ struct HttpRequest {
     std::string_view header(std::string_view name) const;
 };
 
+// The media types of the service's replies, each spelled here only.
+namespace ContentType {
+inline constexpr std::string_view kJson = "application/json; charset=utf-8";
+inline constexpr std::string_view kText = "text/plain; charset=utf-8";
+inline constexpr std::string_view kHtml = "text/html; charset=utf-8";
+inline constexpr std::string_view kCsv = "text/csv; charset=utf-8";
+inline constexpr std::string_view kEventStream = "text/event-stream; charset=utf-8";
+inline constexpr std::string_view kMetrics = "text/plain; version=0.0.4; charset=utf-8";
+inline constexpr std::string_view kDownload = "application/octet-stream";
+}  // namespace ContentType
+
 struct HttpReply {
+    // A reply of that status with neither body nor Content-Type.
+    static HttpReply statusOnly(int status);
+    // A reply of that status whose body is of the given media type.
+    static HttpReply withBody(int status, std::string_view contentType, std::string body);
+    static HttpReply json(int status, std::string body);
+    static HttpReply text(int status, std::string body);
+    static HttpReply html(int status, std::string body);
+
     int status = 200;
     std::string contentType;  // empty: no Content-Type
     std::vector<std::pair<std::string, std::string>> headers;

@@ -2,8 +2,8 @@
 // routes are given.
 #include "server/http/http_request_parsing.h"
 
+#include "platform/percent_encoding.h"
 #include "server/http/client_address.h"
-#include "service/request_envelope.h"
 
 #include <boost/asio/buffer.hpp>
 

@@ -298,11 +298,9 @@ std::optional<HttpReply> HttpSession::admitStream() {
     }
     // The client's own streams go first; a full service is asked again a little later, spread
     // out by the clients' own back-off.
-    HttpReply refused;
-    refused.status = full == ConnectionCap::Address ? 429 : 503;
-    refused.contentType = "text/plain; charset=utf-8";
-    refused.body = full == ConnectionCap::Address ? "too many event streams from this address\n"
-                                                  : "too many event streams; try again shortly\n";
+    HttpReply refused = full == ConnectionCap::Address
+                            ? HttpReply::text(429, "too many event streams from this address\n")
+                            : HttpReply::text(503, "too many event streams; try again shortly\n");
     refused.headers.emplace_back("Retry-After", full == ConnectionCap::Address ? "60" : "10");
     refused.route = RouteLabel::Events;
     return refused;

@@ -2,6 +2,7 @@
 #include "server/protocol/call_key_tag.h"
 
 #include "platform/digest.h"
+#include "platform/percent_encoding.h"
 #include "service/request_envelope.h"
 
 namespace k3 {

@@ -3,10 +3,10 @@
 // rows joined by CRLF, pieces by "|+|", newest first.
 #include "server/protocol/draw_functions.h"
 
+#include "json/compact_json.h"
 #include "platform/text.h"
 #include "server/feed/draw_feed.h"
 #include "draws/draw_period.h"
-#include "server/protocol/json_text.h"
 
 #include <nlohmann/json.hpp>
 

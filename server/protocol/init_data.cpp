@@ -1,8 +1,8 @@
 // Every address in the init data is built from the one public address of the service.
 #include "server/protocol/init_data.h"
 
-#include "server/protocol/json_text.h"
-#include "service/request_envelope.h"
+#include "json/compact_json.h"
+#include "platform/percent_encoding.h"
 #include "k3/version.h"
 
 namespace k3 {

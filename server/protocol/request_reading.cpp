@@ -1,8 +1,9 @@
 // The shared request reader, with the one leniency the service allows.
 #include "server/protocol/request_reading.h"
 
+#include "json/compact_json.h"
 #include "json/json_library.h"
-#include "server/protocol/json_text.h"
+#include "platform/percent_encoding.h"
 
 namespace k3 {
 namespace {

@@ -6,31 +6,21 @@
 #include "server/routes/health_reply.h"
 
 namespace k3 {
-namespace {
-
-HttpReply statusOnly(int status) {
-    HttpReply reply;
-    reply.status = status;
-    return reply;
-}
-
-}  // namespace
 
 HttpAnswer AdminRoutes::answer(HttpRequest request) {
     if (request.path == "/metrics") {
-        if (request.method != "GET") return countedAs(RouteLabel::Metrics, HttpAnswer::now(statusOnly(405)));
+        if (request.method != "GET") {
+            return countedAs(RouteLabel::Metrics, HttpAnswer::now(HttpReply::statusOnly(405)));
+        }
         return countedAs(RouteLabel::Metrics, HttpAnswer::onWorker([this] {
-                             HttpReply reply;
-                             reply.contentType = "text/plain; version=0.0.4; charset=utf-8";
-                             reply.body = m_metrics.text();
-                             return reply;
+                             return HttpReply::withBody(200, ContentType::kMetrics, m_metrics.text());
                          }));
     }
     if (request.path == "/healthz" && request.method == "GET") {
         return countedAs(RouteLabel::Health,
                          HttpAnswer::now(healthReply(m_health.state(), HealthDetail::WithReason)));
     }
-    if (m_admin == nullptr) return countedAs(RouteLabel::Admin, HttpAnswer::now(statusOnly(404)));
+    if (m_admin == nullptr) return countedAs(RouteLabel::Admin, HttpAnswer::now(HttpReply::statusOnly(404)));
     return countedAs(RouteLabel::Admin,
                      HttpAnswer::onWorker([this, request = std::move(request)] { return m_admin->answer(request); }));
 }
@@ -39,7 +29,7 @@ HttpReply AdminRoutes::refusal(int status, std::string_view) {
     if (status == 413 && m_admin != nullptr) {
         return m_admin->tooLarge();
     }
-    return statusOnly(status);
+    return HttpReply::statusOnly(status);
 }
 
 }  // namespace k3

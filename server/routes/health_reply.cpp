@@ -3,12 +3,10 @@
 namespace k3 {
 
 HttpReply healthReply(const StoreHealth::State& state, HealthDetail detail) {
-    HttpReply reply;
-    reply.status = state.healthy ? 200 : 503;
-    reply.contentType = "text/plain; charset=utf-8";
-    reply.body = state.healthy                        ? "ok"
-                 : detail == HealthDetail::WithReason ? "unavailable: " + state.reason
-                                                      : "unavailable";
+    std::string body = state.healthy                        ? "ok"
+                       : detail == HealthDetail::WithReason ? "unavailable: " + state.reason
+                                                            : "unavailable";
+    HttpReply reply = HttpReply::text(state.healthy ? 200 : 503, std::move(body));
     reply.headers.emplace_back("Cache-Control", "no-cache");
     return reply;
 }

@@ -15,28 +15,10 @@ constexpr int kAdvertRows = 10;
 constexpr int kHistoryRows = 100;
 constexpr std::string_view kDownloadPath = "/download/";
 
-constexpr const char* kJsonType = "application/json; charset=utf-8";
-constexpr const char* kHtmlType = "text/html; charset=utf-8";
-constexpr const char* kTextType = "text/plain; charset=utf-8";
-
-HttpReply reply(std::string body, const char* contentType) {
-    HttpReply result;
-    result.contentType = contentType;
-    result.body = std::move(body);
-    return result;
-}
-
-HttpReply statusOnly(int status) {
-    HttpReply result;
-    result.status = status;
-    return result;
-}
-
 // A page whose draws the store could not give: an error, never a page without draws. The reason
 // stays in the health check and the log, off the public pages.
 HttpReply storeUnavailable() {
-    HttpReply result = reply("the draws cannot be read now; try again shortly\n", kTextType);
-    result.status = 503;
+    HttpReply result = HttpReply::text(503, "the draws cannot be read now; try again shortly\n");
     result.headers.emplace_back("Retry-After", "5");
     return result;
 }
@@ -75,16 +57,13 @@ ServiceRoutes::ServiceRoutes(DrawFeed& feed, ProtocolEndpoint& endpoint, PageRou
 
 HttpAnswer ServiceRoutes::answer(HttpRequest request) {
     const Route* route = find(request);
-    return route != nullptr ? countedAs(route->label, route->answer(request)) : HttpAnswer::now(statusOnly(404));
+    return route != nullptr ? countedAs(route->label, route->answer(request))
+                            : HttpAnswer::now(HttpReply::statusOnly(404));
 }
 
 HttpReply ServiceRoutes::refusal(int status, std::string_view) {
-    HttpReply result = statusOnly(status);
-    if (status == 413) {
-        result.contentType = kJsonType;
-        result.body = errorReply(ServiceError::MalformedRequest);
-    }
-    return result;
+    return status == 413 ? HttpReply::json(status, errorReply(ServiceError::MalformedRequest))
+                         : HttpReply::statusOnly(status);
 }
 
 const ServiceRoutes::Route* ServiceRoutes::find(const HttpRequest& request) const {
@@ -101,7 +80,7 @@ HttpAnswer ServiceRoutes::protocol(const HttpRequest& request) const {
     // so a handshake flood from its many addresses takes no more of the registry than one.
     OpenedCall call = m_endpoint.open(request.body, connectionGroup(request.clientAddress));
     const auto callReply = [](const OpenedCall& opened) {
-        HttpReply result = reply(opened.reply(), kJsonType);
+        HttpReply result = HttpReply::json(200, opened.reply());
         result.call = opened.label();
         return result;
     };
@@ -112,7 +91,7 @@ HttpAnswer ServiceRoutes::protocol(const HttpRequest& request) const {
 }
 
 HttpReply ServiceRoutes::newestPeriod() const {
-    HttpReply result = reply(m_feed.newestPeriod(), kTextType);
+    HttpReply result = HttpReply::text(200, m_feed.newestPeriod());
     result.headers.emplace_back("Cache-Control", "no-cache");
     return result;
 }
@@ -125,20 +104,20 @@ HttpReply ServiceRoutes::advertPage() const {
     if (latest.failed || today.failed) {
         return storeUnavailable();
     }
-    return reply(renderAdvertPage(latest.value, today.value), kHtmlType);
+    return HttpReply::html(200, renderAdvertPage(latest.value, today.value));
 }
 
 HttpAnswer ServiceRoutes::history() const {
     // The usual case: no worker, so the page never queues behind calls that do read the store.
     if (const std::optional<std::vector<StoredDraw>> held = m_feed.reader().heldLatest(kHistoryRows)) {
-        return HttpAnswer::now(reply(renderHistoryPage(*held), kHtmlType));
+        return HttpAnswer::now(HttpReply::html(200, renderHistoryPage(*held)));
     }
     return HttpAnswer::onWorker([this] { return historyPage(); });
 }
 
 HttpReply ServiceRoutes::historyPage() const {
     const DrawsRead latest = m_feed.reader().latest(kHistoryRows);
-    return latest.failed ? storeUnavailable() : reply(renderHistoryPage(latest.value), kHtmlType);
+    return latest.failed ? storeUnavailable() : HttpReply::html(200, renderHistoryPage(latest.value));
 }
 
 HttpReply ServiceRoutes::health() const {
@@ -148,10 +127,10 @@ HttpReply ServiceRoutes::health() const {
 
 HttpReply ServiceRoutes::download(const HttpRequest& request) const {
     if (m_offerName.empty() || request.path.substr(kDownloadPath.size()) != m_offerName) {
-        return statusOnly(404);
+        return HttpReply::statusOnly(404);
     }
     HttpReply result;
-    result.contentType = "application/octet-stream";
+    result.contentType = ContentType::kDownload;
     result.sharedBody = m_offerContent;
     result.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + m_offerName + "\"");
     return result;

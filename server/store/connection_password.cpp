@@ -3,9 +3,10 @@
 // toward leaving out too much: a message that shows less is better than a password in a log.
 #include "server/store/connection_password.h"
 
+#include "platform/percent_encoding.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <vector>
 
 namespace k3 {
@@ -16,43 +17,6 @@ constexpr std::string_view kPasswordKey = "password";
 
 bool isUrl(std::string_view text) {
     return text.starts_with("postgresql://") || text.starts_with("postgres://");
-}
-
-bool isUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-
-std::string percentEncoded(std::string_view text) {
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte)) {
-            encoded += c;
-        } else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", byte);
-            encoded += escape;
-        }
-    }
-    return encoded;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
-std::string percentDecoded(std::string_view text) {
-    std::string decoded;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
 }
 
 // The passwords taken out of a connection text, as they were written there.
@@ -80,7 +44,7 @@ void hideQueryPassword(std::string& url, Hidden& hidden) {
         const size_t end = std::min(url.find('&', at + 1), url.size());
         const size_t equals = url.find('=', at + 1);
         if (equals < end &&
-            percentDecoded(std::string_view(url).substr(at + 1, equals - at - 1)) == kPasswordKey) {
+            percentDecodeKeepingMalformed(std::string_view(url).substr(at + 1, equals - at - 1)) == kPasswordKey) {
             hidden.push_back(url.substr(equals + 1, end - equals - 1));
             url.replace(equals + 1, end - equals - 1, kHidden);
         }
@@ -146,7 +110,7 @@ std::string hideKeywordPassword(std::string_view text, Hidden& hidden) {
 
 std::string withPassword(std::string_view url, std::string_view password) {
     const char separator = url.find('?') == std::string_view::npos ? '?' : '&';
-    return std::string(url) + separator + std::string(kPasswordKey) + "=" + percentEncoded(password);
+    return std::string(url) + separator + std::string(kPasswordKey) + "=" + urlEscape(password);
 }
 
 // The connection text as withoutPassword shows it, and what it left out.
@@ -173,7 +137,7 @@ std::vector<std::string> quotedForms(const Hidden& hidden) {
     std::vector<std::string> forms;
     for (const std::string& written : hidden) {
         forms.push_back(written);
-        forms.push_back(percentDecoded(written));
+        forms.push_back(percentDecodeKeepingMalformed(written));
         std::string unquoted = written.size() >= 2 && written.front() == '\'' && written.back() == '\''
                                    ? written.substr(1, written.size() - 2)
                                    : written;

@@ -67,12 +67,6 @@ std::string httpDate(std::chrono::system_clock::time_point when) {
     return text;
 }
 
-HttpReply statusOnly(int status) {
-    HttpReply reply;
-    reply.status = status;
-    return reply;
-}
-
 // The reply with a file, gzipped when the client takes it, or 304 when the client holds it already.
 HttpReply withEtag(const HttpRequest& request, const WebFile& file, std::string_view cacheControl) {
     const bool gzip = !file.gzipBody.empty() && acceptsGzip(request.header("accept-encoding"));
@@ -152,10 +146,7 @@ std::optional<std::size_t> drawsSlot(std::string_view query) {
 }
 
 HttpReply refused(std::string_view reason) {
-    HttpReply reply = statusOnly(400);
-    reply.contentType = "application/json; charset=utf-8";
-    reply.body = R"({"error":")" + std::string(reason) + R"("})";
-    return reply;
+    return HttpReply::json(400, R"({"error":")" + std::string(reason) + R"("})");
 }
 
 }  // namespace
@@ -171,7 +162,7 @@ HttpReply PageRoutes::page(const HttpRequest& request) const {
 
 HttpReply PageRoutes::file(const HttpRequest& request) const {
     const auto served = std::ranges::find(kServedFiles, std::string_view(request.path), &ServedFile::path);
-    if (served == std::end(kServedFiles)) return statusOnly(404);
+    if (served == std::end(kServedFiles)) return HttpReply::statusOnly(404);
     const auto slot = static_cast<std::size_t>(served - std::begin(kServedFiles));
     return withEtag(request, servedFiles()[slot], served->cacheControl);
 }
@@ -186,7 +177,7 @@ HttpReply PageRoutes::api(const HttpRequest& request) const {
         return withEtag(request,
                         path == "/api/statistics" ? snapshot->statistics[*slot] : snapshot->drawsCsv[*slot]);
     }
-    if (path != "/api/plan" && path != "/api/plan.csv") return statusOnly(404);
+    if (path != "/api/plan" && path != "/api/plan.csv") return HttpReply::statusOnly(404);
     const std::optional<std::size_t> slot = periodsSlot(request.query);
     if (!slot) return refused("periods must be 1, 2 or 3");
     return withEtag(request, path == "/api/plan" ? snapshot->plans[*slot] : snapshot->plansCsv[*slot]);
@@ -194,7 +185,7 @@ HttpReply PageRoutes::api(const HttpRequest& request) const {
 
 HttpReply PageRoutes::events(const HttpRequest& request) const {
     HttpReply reply;
-    reply.contentType = "text/event-stream; charset=utf-8";
+    reply.contentType = ContentType::kEventStream;
     reply.headers.emplace_back("Cache-Control", "no-cache");
     // nginx passes the events on as they come instead of collecting them.
     reply.headers.emplace_back("X-Accel-Buffering", "no");

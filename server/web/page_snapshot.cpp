@@ -3,7 +3,8 @@
 // markup.
 #include "server/web/page_snapshot.h"
 
-#include "server/protocol/json_text.h"
+#include "json/compact_json.h"
+#include "server/http/http_exchange.h"
 #include "server/web/page_compression.h"
 #include "server/web/page_document.h"
 #include "stats/csv_export.h"
@@ -20,10 +21,6 @@ namespace k3 {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-constexpr const char* kJsonType = "application/json; charset=utf-8";
-constexpr const char* kCsvType = "text/csv; charset=utf-8";
-constexpr const char* kHtmlType = "text/html; charset=utf-8";
 
 uint64_t digestOf(std::string_view bytes) {
     // FNV-1a: no secret to keep, only a change to notice.
@@ -111,10 +108,10 @@ std::string eventIdOf(const std::vector<DrawRecord>& draws) {
 
 }  // namespace
 
-WebFile makeWebFile(std::string contentType, std::string body) {
+WebFile makeWebFile(std::string_view contentType, std::string body) {
     std::string etag = etagOf(body);
     std::string gzipBody = gzipped(body);
-    return {std::move(contentType), std::move(body), std::move(etag), std::move(gzipBody)};
+    return {std::string(contentType), std::move(body), std::move(etag), std::move(gzipBody)};
 }
 
 std::string etagOf(std::string_view body) { return "\"" + hex(digestOf(body)) + "\""; }
@@ -135,22 +132,24 @@ PageSnapshot makePageSnapshot(const std::string& spec, const std::vector<StoredD
     PageSnapshot snapshot;
     // Named after every draw the page can show, so that a correction of any of them is news.
     snapshot.eventId = eventIdOf(held);
-    snapshot.draws = makeWebFile(kJsonType, drawsBody(snapshot.eventId, draws, nextAt, nextPeriod));
+    snapshot.draws = makeWebFile(ContentType::kJson, drawsBody(snapshot.eventId, draws, nextAt, nextPeriod));
     for (int periods = 1; periods <= kPageFormulaPeriods; ++periods) {
         const HonestPlan plan = honestPlan(spec, periods, draws);
         const auto slot = static_cast<std::size_t>(periods - 1);
-        snapshot.plans[slot] = makeWebFile(kJsonType, planBody(periods, plan));
-        snapshot.plansCsv[slot] = makeWebFile(kCsvType, planCsv(plan.plan));
+        snapshot.plans[slot] = makeWebFile(ContentType::kJson, planBody(periods, plan));
+        snapshot.plansCsv[slot] = makeWebFile(ContentType::kCsv, planCsv(plan.plan));
     }
     for (std::size_t slot = 0; slot < kPageDrawCounts; ++slot) {
         const std::size_t count = kStatisticsDrawCounts[slot];
-        snapshot.statistics[slot] = makeWebFile(kJsonType, statisticsBody(readDrawWindow(held, count)));
-        snapshot.drawsCsv[slot] = makeWebFile(kCsvType, historyCsv(newestOf(held, count)));
+        snapshot.statistics[slot] =
+            makeWebFile(ContentType::kJson, statisticsBody(readDrawWindow(held, count)));
+        snapshot.drawsCsv[slot] = makeWebFile(ContentType::kCsv, historyCsv(newestOf(held, count)));
     }
     // The page opens with the choices a new visitor has: 3 formula periods, 50 draws.
-    snapshot.page = makeWebFile(kHtmlType, pageDocument(R"({"draws":)" + snapshot.draws.body + R"(,"plan":)" +
-                                                        snapshot.plans.back().body + R"(,"statistics":)" +
-                                                        snapshot.statistics.front().body + "}"));
+    snapshot.page = makeWebFile(ContentType::kHtml,
+                                pageDocument(R"({"draws":)" + snapshot.draws.body + R"(,"plan":)" +
+                                             snapshot.plans.back().body + R"(,"statistics":)" +
+                                             snapshot.statistics.front().body + "}"));
     const std::string newest = draws.empty() ? std::string() : draws.front().period;
     snapshot.event = "id: " + snapshot.eventId +
                      "\nevent: draws\ndata: " + compactJson({{"id", snapshot.eventId}, {"newest", newest}}) +

@@ -30,7 +30,7 @@ struct WebFile {
 };
 
 // A file with its ETag and its gzipped body.
-WebFile makeWebFile(std::string contentType, std::string body);
+WebFile makeWebFile(std::string_view contentType, std::string body);
 
 struct PageSnapshot {
     std::string eventId;  // names these draws: the newest period and a digest of the numbers

@@ -38,14 +38,5 @@ TEST(Rc4Test, AKeyMadeOnceSealsEveryTextFromTheStartOfItsStream) {
     EXPECT_EQ(Rc4Key(longKey).apply("data"), rc4(longKey, "data"));
 }
 
-TEST(HexTest, EncodesAndDecodes) {
-    EXPECT_EQ(toHex(std::string("\x00\xff\x10", 3)), "00FF10");
-    EXPECT_EQ(fromHex("00ff10"), std::optional<std::string>(std::string("\x00\xff\x10", 3)));
-    EXPECT_EQ(fromHex(""), std::optional<std::string>(""));
-    EXPECT_FALSE(fromHex("ABC").has_value());
-    EXPECT_FALSE(fromHex("G0").has_value());
-    EXPECT_FALSE(fromHex("0 ").has_value());
-}
-
 }  // namespace
 }  // namespace k3
