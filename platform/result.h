@@ -27,6 +27,8 @@ public:
     T& value() & { return std::get<0>(checked(true)); }
     T&& value() && { return std::get<0>(std::move(checked(true))); }
     const std::string& error() const { return std::get<1>(checked(false)).message; }
+    // The value, or fallback for a failure whose message nobody reads.
+    T valueOr(T fallback) const& { return ok() ? std::get<0>(m_outcome) : std::move(fallback); }
 
 private:
     const std::variant<T, Failure>& checked(bool wantValue) const {

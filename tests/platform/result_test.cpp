@@ -38,6 +38,11 @@ TEST(ResultTest, ATextValueIsNotTakenForAFailure) {
     EXPECT_EQ(failed.error(), "");
 }
 
+TEST(ResultTest, ValueOrGivesTheFallbackOnlyForAFailure) {
+    EXPECT_EQ(half(8).valueOr(-1), 4);
+    EXPECT_EQ(half(7).valueOr(-1), -1);
+}
+
 TEST(ResultTest, AskingForWhatIsNotThereIsAProgrammingError) {
     EXPECT_THROW(
         {
