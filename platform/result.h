@@ -15,7 +15,7 @@ struct Failure {
 };
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : m_outcome(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
     Result(Failure failure) : m_outcome(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
