@@ -2,6 +2,8 @@
 // the fetch rules can be tested call by call.
 #pragma once
 
+#include "platform/result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,14 +15,12 @@ using DrawTable = std::vector<std::vector<std::string>>;
 class DrawService {
 public:
     virtual ~DrawService() = default;
-    // The newest-period probe: a text whose last three characters name the newest period;
-    // empty on failure.
-    virtual std::string probeNewestPeriod() = 0;
+    // The newest-period probe: a text whose last three characters name the newest period.
+    virtual Result<std::string> probeNewestPeriod() = 0;
     // The fields of the latest-draw reply.
-    virtual bool newestDraw(std::vector<std::string>& fields) = 0;
+    virtual Result<std::vector<std::string>> newestDraw() = 0;
     // The last count draws, newest first.
-    virtual bool selectDraw(int32_t count, DrawTable& table) = 0;
-    virtual std::string lastError() const = 0;
+    virtual Result<DrawTable> selectDraw(int32_t count) = 0;
 };
 
 }  // namespace k3

@@ -62,7 +62,9 @@ bool DrawSource::fetchLatestDraw(DrawStatus& out) {
     {
         // The service calls let the window process its messages, so a tick may come back here.
         BusyScope busy(m_fetchBusy);
-        if (probeMatchesPeriod(m_service.probeNewestPeriod(), m_held.last.period) || !readNewest(out)) {
+        // A failed probe reads as an empty text, which matches while no period is held.
+        if (probeMatchesPeriod(m_service.probeNewestPeriod().valueOr(""), m_held.last.period) ||
+            !readNewest(out)) {
             return false;
         }
     }
@@ -84,11 +86,11 @@ std::string DrawSource::countdownText() {
 }
 
 bool DrawSource::readNewest(DrawStatus& out) {
-    std::vector<std::string> fields;
-    if (!m_service.newestDraw(fields) || fields.size() != kNewestFieldCount) {
+    const Result<std::vector<std::string>> fields = m_service.newestDraw();
+    if (!fields.ok() || fields.value().size() != kNewestFieldCount) {
         return false;
     }
-    out = fromNewestFields(fields);
+    out = fromNewestFields(fields.value());
     return true;
 }
 

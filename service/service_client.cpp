@@ -1,4 +1,4 @@
-// The service's named calls turned into plain values, with the last-error texts the window's
+// The service's named calls turned into plain values, or into the failure texts the window's
 // messages show.
 #include "service/service_client.h"
 
@@ -36,7 +36,7 @@ void ServiceClient::setTransferControl(const TransferControl& control) {
     m_drawTransport.setTransferControl(control);
 }
 
-bool ServiceClient::init(const std::string& url, int32_t appId) {
+Result<void> ServiceClient::init(const std::string& url, int32_t appId) {
     ServiceTransport initTransport(m_clock);
     initTransport.setEndpoint(url, appId);
     initTransport.setTransferControl(m_control);
@@ -45,7 +45,7 @@ bool ServiceClient::init(const std::string& url, int32_t appId) {
             readInitInfo(m_initReply, m_info);
             m_newestPeriodUrl = m_info.newphase;
             m_drawTransport.setEndpoint(m_info.drawurl, appId);
-            return true;
+            return {};
         }
         if (m_control.eventPump) {
             m_control.eventPump->processPendingEvents();
@@ -54,8 +54,7 @@ bool ServiceClient::init(const std::string& url, int32_t appId) {
             break;  // the window is closing: no point in the remaining attempts
         }
     }
-    setLastError(std::string(kInitFailedText) + replyFailureText(m_initReply));
-    return false;
+    return replyFailure(kInitFailedText, m_initReply);
 }
 
 void ServiceClient::readInitInfo(const JsonReply& reply, InitInfo& info) {
@@ -74,75 +73,79 @@ void ServiceClient::readInitInfo(const JsonReply& reply, InitInfo& info) {
     }
 }
 
-bool ServiceClient::getForecast(std::string_view name, const std::vector<std::string>& keys,
-                                std::vector<std::string>& values) {
+Result<std::vector<std::string>> ServiceClient::getForecast(std::string_view name,
+                                                             const std::vector<std::string>& keys) {
     std::vector<std::string> params{m_accessToken, std::string(name)};
     params.insert(params.end(), keys.begin(), keys.end());
     if (!m_drawTransport.callForData(m_dataReply, "getforecast", params, DataMode::Plain)) {
-        return false;
+        return replyFailure("", m_dataReply);
     }
-    values.clear();
+    std::vector<std::string> values;
     for (const std::string& key : keys) {
         values.push_back(m_dataReply.get(key));
     }
-    return true;
+    return values;
 }
 
-bool ServiceClient::newestDraw(std::vector<std::string>& fields) {
+Result<std::vector<std::string>> ServiceClient::newestDraw() {
     if (!m_drawTransport.callWithTexts(m_dataReply, "newestdraw", {m_accessToken}, DataMode::Encrypted)) {
-        return false;
+        return replyFailure("", m_dataReply);
     }
-    fields = splitText(m_dataReply.get("data"), "| |");
-    return !fields.empty();
+    std::vector<std::string> fields = splitText(m_dataReply.get("data"), "| |");
+    if (fields.empty()) {
+        return replyFailure("", m_dataReply);
+    }
+    return fields;
 }
 
-bool ServiceClient::selectDraw(int32_t count, DrawTable& table) {
-    return selectDrawCall("select_draw", {m_accessToken, std::to_string(count)}, table);
+Result<DrawTable> ServiceClient::selectDraw(int32_t count) {
+    return selectDrawCall("select_draw", {m_accessToken, std::to_string(count)});
 }
 
-bool ServiceClient::selectDrawByDate(std::string_view date, DrawTable& table) {
+Result<DrawTable> ServiceClient::selectDrawByDate(std::string_view date) {
     const std::optional<std::string> day = serviceDate(date);
     if (!day) {
-        setLastError(std::string(kDrawsFailedText) + "日期无效：" + std::string(date) +
-                     std::string(kErrorCodeText) + std::string(kClientErrorCode));
-        return false;
+        return Failure{std::string(kDrawsFailedText) + "日期无效：" + std::string(date) +
+                       std::string(kErrorCodeText) + std::string(kClientErrorCode)};
     }
-    return selectDrawCall("select_draw_date", {m_accessToken, *day}, table);
+    return selectDrawCall("select_draw_date", {m_accessToken, *day});
 }
 
-bool ServiceClient::getInit(std::string& text) {
+Result<std::string> ServiceClient::getInit() {
     if (!m_drawTransport.callWithTexts(m_dataReply, "getInit", {m_accessToken}, DataMode::Encrypted)) {
-        return false;
+        return replyFailure("", m_dataReply);
     }
-    text = m_dataReply.get("data");
-    return !text.empty();
+    std::string text = m_dataReply.get("data");
+    if (text.empty()) {
+        return replyFailure("", m_dataReply);
+    }
+    return text;
 }
 
-std::string ServiceClient::probeNewestPeriod() {
-    const std::string text = fetchUrl(m_newestPeriodUrl, m_control);
+Result<std::string> ServiceClient::probeNewestPeriod() {
+    std::string text = fetchUrl(m_newestPeriodUrl, m_control);
     if (text.empty()) {
-        setLastError(std::string(kProbeFailedText));
+        return Failure{std::string(kProbeFailedText)};
     }
     return text;
 }
 
 // The draw history's "data" is plain text inside the reply's own string: it is cut out of the
 // raw reply rather than decoded.
-bool ServiceClient::selectDrawCall(std::string_view funname, std::vector<std::string> params,
-                                   DrawTable& table) {
+Result<DrawTable> ServiceClient::selectDrawCall(std::string_view funname, std::vector<std::string> params) {
     std::string replyText;
     int32_t requestNumber = 0;
     if (!m_drawTransport.namedCall(replyText, funname, params, requestNumber, m_dataReply)) {
-        setLastError(std::string(kDrawsFailedText) + replyFailureText(m_dataReply));
-        return false;
+        return replyFailure(kDrawsFailedText, m_dataReply);
     }
     extractInnerData(replyText);
+    DrawTable table;
     parseDrawTable(replyText, table);
-    return true;
+    return table;
 }
 
-std::string ServiceClient::replyFailureText(const JsonReply& reply) const {
-    return reply.message() + std::string(kErrorCodeText) + reply.errorCode();
+Failure ServiceClient::replyFailure(std::string_view prefix, const JsonReply& reply) {
+    return Failure{std::string(prefix) + reply.message() + std::string(kErrorCodeText) + reply.errorCode()};
 }
 
 }  // namespace k3

@@ -1,8 +1,10 @@
 // The one object through which the program talks to the service: the init call, the latest
-// draw, the draw history and the newest-period probe, with a last-error text for messages.
+// draw, the draw history and the newest-period probe. A failed call's result carries the text
+// the window's messages show.
 #pragma once
 
 #include "json/json_object.h"
+#include "platform/result.h"
 #include "service/draw_table.h"
 #include "service/init_info.h"
 #include "service/service_transport.h"
@@ -30,41 +32,37 @@ public:
     // attempts.
     void setTransferControl(const TransferControl& control);
 
-    void setLastError(std::string text) { m_lastError = std::move(text); }
-    std::string lastError() const { return m_lastError; }
-
-    // Up to ten "init" calls against url; on success the start-up data, the draw endpoint and
-    // the probe URL are set.
-    bool init(const std::string& url, int32_t appId);
+    // Up to ten "init" calls against url, the transfer control's event pump run between them;
+    // on success the start-up data, the draw endpoint and the probe URL are set.
+    Result<void> init(const std::string& url, int32_t appId);
 
     void setAccessToken(std::string token) { m_accessToken = std::move(token); }
     std::string getAccessToken() const { return m_accessToken; }
     InitInfo initInfo() const { return m_info; }
-    JsonReply dataReplyCopy() const { return m_dataReply; }
     std::string initField(std::string_view key) const { return m_initReply.get(key); }
     static void readInitInfo(const JsonReply& reply, InitInfo& info);
 
-    // values gets the members of the decoded data named by keys.
-    bool getForecast(std::string_view name, const std::vector<std::string>& keys,
-                     std::vector<std::string>& values);
-    // The latest draw's fields, split at "| |".
-    bool newestDraw(std::vector<std::string>& fields);
+    // The members of the decoded data named by keys, in their order.
+    Result<std::vector<std::string>> getForecast(std::string_view name, const std::vector<std::string>& keys);
+    // The latest draw's fields, split at "| |"; none is a failure.
+    Result<std::vector<std::string>> newestDraw();
     // The count latest draws, newest first.
-    bool selectDraw(int32_t count, DrawTable& table);
+    Result<DrawTable> selectDraw(int32_t count);
     // The draws of one day; date as year-month-day.
-    bool selectDrawByDate(std::string_view date, DrawTable& table);
-    bool getInit(std::string& text);
-    // The plain GET of the probe URL; empty on failure.
-    std::string probeNewestPeriod();
+    Result<DrawTable> selectDrawByDate(std::string_view date);
+    // The "data" member of the getInit call; an empty one is a failure.
+    Result<std::string> getInit();
+    // The plain GET of the probe URL; an empty text is a failure.
+    Result<std::string> probeNewestPeriod();
 
 private:
-    bool selectDrawCall(std::string_view funname, std::vector<std::string> params, DrawTable& table);
-    std::string replyFailureText(const JsonReply& reply) const;
+    Result<DrawTable> selectDrawCall(std::string_view funname, std::vector<std::string> params);
+    // The failure of a call whose reply, or the client's own stand-in for it, is in reply.
+    static Failure replyFailure(std::string_view prefix, const JsonReply& reply);
 
     Clock& m_clock;
     TransferControl m_control;
     std::string m_accessToken;
-    std::string m_lastError;
     ServiceTransport m_drawTransport;
     JsonReply m_initReply;
     JsonReply m_dataReply;

@@ -26,11 +26,15 @@ bool AppInitController::initService() {
     ServiceClient& client = m_state.serviceClient();
     const int32_t appId = m_state.profile().appId;
     const InitEndpoints& endpoints = m_state.platform().initEndpoints;
-    if (!client.init(endpoints.primary, appId) && !client.init(endpoints.fallback, appId)) {
+    Result<void> started = client.init(endpoints.primary, appId);
+    if (!started.ok()) {
+        started = client.init(endpoints.fallback, appId);
+    }
+    if (!started.ok()) {
         m_state.window().splash.close();
         // The user closed the window while the service was being tried: no message, just end.
         if (!m_state.requestsStopped()) {
-            m_state.platform().messages.showMessage(client.lastError());
+            m_state.platform().messages.showMessage(started.error());
         }
         return false;
     }

@@ -57,12 +57,12 @@ bool DrawCycle::loadStartDraws(std::string_view advertAddress) {
 }
 
 bool DrawCycle::loadHistory(int32_t count) {
-    DrawTable table;
-    if (!m_parts.service.selectDraw(count, table)) {
-        m_parts.messages.showMessage("查询最近开奖数据失败！" + m_parts.service.lastError());
+    const Result<DrawTable> table = m_parts.service.selectDraw(count);
+    if (!table.ok()) {
+        m_parts.messages.showMessage("查询最近开奖数据失败！" + table.error());
         return false;
     }
-    m_parts.drawHistory.replaceHistory(table, static_cast<std::size_t>(count));
+    m_parts.drawHistory.replaceHistory(table.value(), static_cast<std::size_t>(count));
     return true;
 }
 

@@ -10,10 +10,9 @@ class ServiceDrawCalls final : public DrawService {
 public:
     explicit ServiceDrawCalls(ServiceClient& client) : m_client(client) {}
 
-    std::string probeNewestPeriod() override { return m_client.probeNewestPeriod(); }
-    bool newestDraw(std::vector<std::string>& fields) override { return m_client.newestDraw(fields); }
-    bool selectDraw(int32_t count, DrawTable& table) override { return m_client.selectDraw(count, table); }
-    std::string lastError() const override { return m_client.lastError(); }
+    Result<std::string> probeNewestPeriod() override { return m_client.probeNewestPeriod(); }
+    Result<std::vector<std::string>> newestDraw() override { return m_client.newestDraw(); }
+    Result<DrawTable> selectDraw(int32_t count) override { return m_client.selectDraw(count); }
 
 private:
     ServiceClient& m_client;

@@ -27,15 +27,15 @@ DrawFetcher serviceDrawFetcher(AppState& state) {
     return [client = state.serviceClient()](int32_t count, std::vector<DrawRecord>& draws, std::string& error,
                                             const std::atomic<bool>& abort) mutable {
         client.setTransferControl(TransferControl{nullptr, &abort});
-        DrawTable table;
-        if (!client.selectDraw(count, table)) {
-            error = client.lastError();
+        const Result<DrawTable> table = client.selectDraw(count);
+        if (!table.ok()) {
+            error = table.error();
             return false;
         }
         // The service's rows are read into records here, once; the statistics see only records.
         draws.clear();
-        draws.reserve(table.size());
-        for (const std::vector<std::string>& row : table) draws.push_back(fromTableRow(row));
+        draws.reserve(table.value().size());
+        for (const std::vector<std::string>& row : table.value()) draws.push_back(fromTableRow(row));
         return true;
     };
 }

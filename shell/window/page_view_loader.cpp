@@ -1,6 +1,8 @@
 // Finding and loading the HTML view's library.
 #include "shell/window/page_view_loader.h"
 
+#include "platform/log.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +11,7 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
+#include <string>
 
 namespace k3 {
 
@@ -36,16 +38,16 @@ QStringList libraryCandidates() {
 }
 
 // The entries of the first candidate that loads; the reasons of those that did not.
-PageViewEntries entriesFromLibrary(QString& reasons) {
+PageViewEntries entriesFromLibrary(QStringList& reasons) {
     for (const QString& candidate : libraryCandidates()) {
         if (!QFileInfo::exists(candidate)) {
-            reasons += QStringLiteral("no ") + candidate + u'\n';
+            reasons += QStringLiteral("no ") + candidate;
             continue;
         }
         // Never unloaded: the view and the engine live as long as the program.
         QLibrary library(candidate);
         if (!library.load()) {
-            reasons += library.errorString() + u'\n';
+            reasons += library.errorString();
             continue;
         }
         return {reinterpret_cast<PageViewVersionFunction*>(library.resolve(kPageViewVersionSymbol)),
@@ -58,15 +60,17 @@ PageViewEntries entriesFromLibrary(QString& reasons) {
 
 PageView* loadPageView(QWidget* parent) {
     PageViewEntries entries = entriesInProcess();
-    QString reasons;
+    QStringList reasons;
     if (!entries.found()) entries = entriesFromLibrary(reasons);
+    // The window goes on without its HTML view: worth a warning, not an end.
     if (!entries.found()) {
-        std::fprintf(stderr, "the page view cannot be loaded:\n%s", qPrintable(reasons));
+        logLine(LogLevel::Warning,
+                "the page view cannot be loaded: " + reasons.join(QStringLiteral("; ")).toStdString());
         return nullptr;
     }
     if (entries.version() != kPageViewVersion) {
-        std::fprintf(stderr, "the page view library is of version %d, this program needs %d\n",
-                     entries.version(), kPageViewVersion);
+        logLine(LogLevel::Warning, "the page view library is of version " + std::to_string(entries.version()) +
+                                       ", this program needs " + std::to_string(kPageViewVersion));
         return nullptr;
     }
     return entries.create(parent);

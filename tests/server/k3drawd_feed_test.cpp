@@ -9,6 +9,7 @@
 #include "service/service_client.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/drawd_run.h"
+#include "tests/support/result_assertions.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
         }
         m_service = std::make_unique<DrawdProcess>(arguments);
         ASSERT_TRUE(m_service->isRunning()) << m_service->error();
-        ASSERT_TRUE(m_client.init(m_service->initUrl(), kServiceAppId)) << m_client.lastError();
+        ASSERT_TRUE(test::succeeded(m_client.init(m_service->initUrl(), kServiceAppId)));
         m_http = std::make_unique<httplib::Client>(m_service->url());
         // Without a token file the admin paths are asked of the public address, which has none.
         m_admin = std::make_unique<httplib::Client>(withAdmin ? m_service->adminUrl() : m_service->url());
@@ -95,14 +96,16 @@ protected:
     }
 
     DrawTable history(int count) {
-        DrawTable table;
-        EXPECT_TRUE(m_client.selectDraw(count, table)) << m_client.lastError();
+        const Result<DrawTable> tableResult = m_client.selectDraw(count);
+        EXPECT_TRUE(test::succeeded(tableResult));
+        const DrawTable table = tableResult.valueOr({});
         return table;
     }
 
     DrawStatus newest() {
-        std::vector<std::string> fields;
-        EXPECT_TRUE(m_client.newestDraw(fields));
+        const Result<std::vector<std::string>> fieldsResult = m_client.newestDraw();
+        EXPECT_TRUE(test::succeeded(fieldsResult));
+        const std::vector<std::string> fields = fieldsResult.valueOr({});
         EXPECT_EQ(fields.size(), 8u);
         return fromNewestFields(fields);
     }
@@ -123,7 +126,7 @@ protected:
         const DrawTable table = history(1);
         ASSERT_EQ(table.size(), 1u);
         EXPECT_EQ(fromTableRow(table.front()), status.last);
-        EXPECT_EQ(m_client.probeNewestPeriod(), period);
+        EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), period);
     }
 
     nlohmann::json listed(const std::string& from, int count) {
@@ -154,7 +157,7 @@ TEST_F(K3drawdFeedTest, AnEmptyFedServiceAnswersTheProbeWithAnEmptyText) {
     EXPECT_TRUE(history(50).empty());
     // No draw is made up while the service runs.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), "");
 }
 
 TEST_F(K3drawdFeedTest, ImportOfTwoHundredInAnyOrderGivesTheNewestFiftyAndRunsAgainUnchanged) {
@@ -220,7 +223,7 @@ TEST_F(K3drawdFeedTest, AFileWithOneBadLineStoresNothingAndNamesTheLine) {
         EXPECT_NE(end.output.find("nothing stored"), std::string::npos) << c.name;
     }
     EXPECT_TRUE(history(50).empty());
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), "");
 }
 
 TEST_F(K3drawdFeedTest, AddAndAnAuthorisedPostShowAtOnce) {
@@ -236,7 +239,7 @@ TEST_F(K3drawdFeedTest, AddAndAnAuthorisedPostShowAtOnce) {
     EXPECT_EQ(posted->status, 200) << posted->body;
     EXPECT_EQ(posted->body, R"({"period":")" + periods[1] + R"(","numbers":"1,6,6","result":"added"})");
     // Written by the service itself: the probe knows at once.
-    EXPECT_EQ(m_client.probeNewestPeriod(), periods[1]);
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), periods[1]);
     expectNewestEverywhere(periods[1], "1,6,6");
     EXPECT_EQ(history(50).size(), 2u);
 }
@@ -254,7 +257,7 @@ TEST_F(K3drawdFeedTest, WithoutTheTokenOrWithAWrongOneTheAnswerIs401) {
     const auto list = m_admin->Get("/admin/draws?from=20200101001", {{"Authorization", "Bearer nope"}});
     ASSERT_TRUE(list);
     EXPECT_EQ(list->status, 401);
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), "");
 }
 
 TEST_F(K3drawdFeedTest, RefusedCallersAreHeldBackWithoutHoldingUpAnyoneElse) {
@@ -274,10 +277,11 @@ TEST_F(K3drawdFeedTest, RefusedCallersAreHeldBackWithoutHoldingUpAnyoneElse) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let them arrive
     ServiceClient client(m_clock);
-    ASSERT_TRUE(client.init(m_service->initUrl(), kServiceAppId)) << client.lastError();
-    std::vector<std::string> fields;
-    EXPECT_TRUE(client.newestDraw(fields)) << client.lastError();
-    EXPECT_EQ(client.probeNewestPeriod(), "");
+    ASSERT_TRUE(test::succeeded(client.init(m_service->initUrl(), kServiceAppId)));
+    const Result<std::vector<std::string>> fieldsResult = client.newestDraw();
+    EXPECT_TRUE(test::succeeded(fieldsResult));
+    const std::vector<std::string> fields = fieldsResult.valueOr({});
+    EXPECT_EQ(client.probeNewestPeriod().valueOr(""), "");
     // Each refusal is held for half a second; the client was served long before.
     EXPECT_EQ(answered.load(), 0);
     for (std::thread& caller : refused) {
@@ -291,7 +295,7 @@ TEST_F(K3drawdFeedTest, WithoutATokenFileThereAreNoAdminEndpoints) {
     const auto posted = postDraw("period=" + recentPeriods(1).front() + "&numbers=1,2,3");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 404);
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), "");
 }
 
 // The admin endpoints listen only on their own address: the public one answers them as any
@@ -305,9 +309,9 @@ TEST_F(K3drawdFeedTest, TheAdminEndpointsAreNotReachableOnThePublicAddress) {
         ASSERT_TRUE(posted) << path;
         EXPECT_EQ(posted->status, 404) << path;
     }
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), "");
     ASSERT_EQ(postDraw(body)->status, 200);
-    EXPECT_EQ(m_client.probeNewestPeriod(), recentPeriods(1).front());
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), recentPeriods(1).front());
 }
 
 // A token an attacker could guess keeps the service from starting.
@@ -390,10 +394,10 @@ TEST_F(K3drawdFeedTest, AnOversizedAdminBodyIsRefusedAndTheServiceGoesOn) {
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 413);
     EXPECT_NE(posted->body.find("the body is larger than 65536 bytes"), std::string::npos) << posted->body;
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), "");
     const std::string period = recentPeriods(1).front();
     ASSERT_EQ(postDraw("period=" + period + "&numbers=2,2,2")->status, 200);
-    EXPECT_EQ(m_client.probeNewestPeriod(), period);
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), period);
 }
 
 // --max-body holds for the admin endpoint as for the protocol, below the default and above it.

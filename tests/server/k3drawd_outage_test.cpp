@@ -10,6 +10,7 @@
 #include "tests/support/drawd_process.h"
 #include "tests/support/drawd_run.h"
 #include "tests/support/made_up_draws.h"
+#include "tests/support/result_assertions.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -100,16 +101,16 @@ struct HistoryLoad {
             clients.emplace_back([this, initUrl] {
                 SystemClock clock;
                 ServiceClient client(clock);
-                if (!client.init(initUrl, kServiceAppId)) {
+                if (!client.init(initUrl, kServiceAppId).ok()) {
                     ++failed;
                     return;
                 }
                 for (int call = 0; !stop && call < 100000; ++call) {
                     const int wanted = call % 2 ? 500 : 50;
-                    DrawTable table;
-                    if (!client.selectDraw(wanted, table)) {
+                    const Result<DrawTable> table = client.selectDraw(wanted);
+                    if (!table.ok()) {
                         ++failed;
-                    } else if (table.size() == static_cast<size_t>(wanted)) {
+                    } else if (table.value().size() == static_cast<size_t>(wanted)) {
                         ++full;
                     } else {
                         ++emptySuccess;
@@ -151,9 +152,10 @@ TEST_F(K3drawdDatabaseOutageTest, AnImmediateShutdownLeavesHeldDrawsServedAndThe
     EXPECT_EQ(health(service.url()).first, 200);
     SystemClock clock;
     ServiceClient client(clock);
-    ASSERT_TRUE(client.init(service.initUrl(), kServiceAppId)) << client.lastError();
-    DrawTable olderDay;
-    ASSERT_TRUE(client.selectDrawByDate("2026-12-01", olderDay)) << client.lastError();
+    ASSERT_TRUE(test::succeeded(client.init(service.initUrl(), kServiceAppId)));
+    const Result<DrawTable> olderDayResult = client.selectDrawByDate("2026-12-01");
+    ASSERT_TRUE(test::succeeded(olderDayResult));
+    const DrawTable olderDay = olderDayResult.valueOr({});
     ASSERT_EQ(olderDay.size(), 82u);
 
     HistoryLoad load;
@@ -166,18 +168,21 @@ TEST_F(K3drawdDatabaseOutageTest, AnImmediateShutdownLeavesHeldDrawsServedAndThe
     EXPECT_EQ(status, 503);
     EXPECT_LT(took, std::chrono::seconds(1));
 
-    std::vector<std::string> fields;
-    EXPECT_TRUE(client.newestDraw(fields)) << client.lastError();
+    const Result<std::vector<std::string>> fieldsResult = client.newestDraw();
+    EXPECT_TRUE(test::succeeded(fieldsResult));
+    const std::vector<std::string> fields = fieldsResult.valueOr({});
     ASSERT_EQ(fields.size(), 8u);
     EXPECT_EQ(fields[1], "20261208026");
-    DrawTable table;
-    EXPECT_TRUE(client.selectDraw(500, table)) << client.lastError();
-    EXPECT_EQ(table.size(), 500u);
-    EXPECT_TRUE(client.selectDrawByDate("2026-12-08", table)) << client.lastError();
-    EXPECT_EQ(table.size(), 26u);
+    const Result<DrawTable> tableResult = client.selectDraw(500);
+    EXPECT_TRUE(test::succeeded(tableResult));
+    EXPECT_EQ(tableResult.valueOr({}).size(), 500u);
+    const Result<DrawTable> dayResult = client.selectDrawByDate("2026-12-08");
+    EXPECT_TRUE(test::succeeded(dayResult));
+    EXPECT_EQ(dayResult.valueOr({}).size(), 26u);
     // An older day lies outside the held draws: an error with the service's code, not an empty day.
-    EXPECT_FALSE(client.selectDrawByDate("2026-12-01", table));
-    EXPECT_NE(client.lastError().find("1006"), std::string::npos) << client.lastError();
+    const Result<DrawTable> olderResult = client.selectDrawByDate("2026-12-01");
+    ASSERT_FALSE(olderResult.ok());
+    EXPECT_NE(olderResult.error().find("1006"), std::string::npos) << olderResult.error();
     // The operator's command cannot reach the database either: exit 2 with the reason.
     const test::ProcessEnd added = test::runDrawd({"add", "--db", m_cluster.url(), "20261208027", "1,2,3"});
     EXPECT_EQ(added.exitStatus, 2) << added.output;
@@ -192,8 +197,9 @@ TEST_F(K3drawdDatabaseOutageTest, AnImmediateShutdownLeavesHeldDrawsServedAndThe
     load.finish();
     EXPECT_GT(load.full, 0);
     EXPECT_EQ(load.emptySuccess, 0);
-    EXPECT_TRUE(client.selectDrawByDate("2026-12-01", table)) << client.lastError();
-    EXPECT_EQ(table.size(), 82u);
+    const Result<DrawTable> olderAgain = client.selectDrawByDate("2026-12-01");
+    EXPECT_TRUE(test::succeeded(olderAgain));
+    EXPECT_EQ(olderAgain.valueOr({}).size(), 82u);
 
     EXPECT_EQ(service.stop(), 0);
     const std::string& log = service.lastOutput();
@@ -209,7 +215,7 @@ TEST_F(K3drawdDatabaseOutageTest, ASilentNetworkFailsCallsWithinTheirDeadlineAnd
     ASSERT_TRUE(service.isRunning()) << service.error();
     SystemClock clock;
     ServiceClient client(clock);
-    ASSERT_TRUE(client.init(service.initUrl(), kServiceAppId)) << client.lastError();
+    ASSERT_TRUE(test::succeeded(client.init(service.initUrl(), kServiceAppId)));
     EXPECT_EQ(health(service.url()).first, 200);
 
     relay.freeze();
@@ -218,15 +224,16 @@ TEST_F(K3drawdDatabaseOutageTest, ASilentNetworkFailsCallsWithinTheirDeadlineAnd
     ASSERT_TRUE(down);
     EXPECT_LT(*down, std::chrono::seconds(3));
     EXPECT_LT(health(service.url()).second, std::chrono::seconds(1));
-    DrawTable table;
-    EXPECT_TRUE(client.selectDraw(50, table)) << client.lastError();
-    EXPECT_EQ(table.size(), 50u);
+    const Result<DrawTable> tableResult = client.selectDraw(50);
+    EXPECT_TRUE(test::succeeded(tableResult));
+    EXPECT_EQ(tableResult.valueOr({}).size(), 50u);
     // What only the database holds fails within the statement's deadline (7 s), before the
     // request's own time-out (10 s) closes the connection.
     const auto asked = Steady::now();
-    EXPECT_FALSE(client.selectDrawByDate("2026-12-01", table));
+    const Result<DrawTable> olderResult = client.selectDrawByDate("2026-12-01");
     EXPECT_LT(Steady::now() - asked, std::chrono::seconds(10));
-    EXPECT_NE(client.lastError().find("1006"), std::string::npos) << client.lastError();
+    ASSERT_FALSE(olderResult.ok());
+    EXPECT_NE(olderResult.error().find("1006"), std::string::npos) << olderResult.error();
 
     relay.thaw();
     EXPECT_TRUE(healthTurns(service.url(), 200));

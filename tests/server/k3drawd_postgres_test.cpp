@@ -12,6 +12,7 @@
 #include "tests/support/drawd_process.h"
 #include "tests/support/drawd_run.h"
 #include "tests/support/postgres_database.h"
+#include "tests/support/result_assertions.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -103,25 +104,27 @@ protected:
         arguments.insert(arguments.end(), {"--db", m_database.url()});
         m_service = std::make_unique<DrawdProcess>(arguments);
         ASSERT_TRUE(m_service->isRunning()) << m_service->error();
-        ASSERT_TRUE(m_client.init(m_service->initUrl(), kServiceAppId)) << m_client.lastError();
+        ASSERT_TRUE(test::succeeded(m_client.init(m_service->initUrl(), kServiceAppId)));
     }
 
     DrawStatus newest() {
-        std::vector<std::string> fields;
-        EXPECT_TRUE(m_client.newestDraw(fields)) << m_client.lastError();
+        const Result<std::vector<std::string>> fieldsResult = m_client.newestDraw();
+        EXPECT_TRUE(test::succeeded(fieldsResult));
+        const std::vector<std::string> fields = fieldsResult.valueOr({});
         EXPECT_EQ(fields.size(), 8u);
         return fromNewestFields(fields);
     }
 
     DrawTable history(int count) {
-        DrawTable table;
-        EXPECT_TRUE(m_client.selectDraw(count, table)) << m_client.lastError();
+        const Result<DrawTable> tableResult = m_client.selectDraw(count);
+        EXPECT_TRUE(test::succeeded(tableResult));
+        const DrawTable table = tableResult.valueOr({});
         return table;
     }
 
     // The probe takes up a write of another process within the service's poll.
     std::string probeOnceItShows(const std::string& period) {
-        return askUntil([&] { return m_client.probeNewestPeriod(); },
+        return askUntil([&] { return m_client.probeNewestPeriod().valueOr(""); },
                         [&](const std::string& answer) { return answer == period; }, kPollWait);
     }
 
@@ -176,7 +179,7 @@ TEST_F(K3drawdPostgresTest, RandomDrawsGoIntoTheDatabaseAndAreServedFromIt) {
     startService({});
     const DrawStatus status = newest();
     EXPECT_FALSE(status.last.period.empty());
-    EXPECT_EQ(m_client.probeNewestPeriod(), status.last.period);
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), status.last.period);
     const DrawTable table = history(50);
     ASSERT_EQ(table.size(), 50u);
     EXPECT_EQ(fromTableRow(table.front()), status.last);
@@ -186,7 +189,7 @@ TEST_F(K3drawdPostgresTest, RandomDrawsGoIntoTheDatabaseAndAreServedFromIt) {
 
 TEST_F(K3drawdPostgresTest, ImportedAndAddedDrawsReachTheFedService) {
     startService({"--source", "feed"});
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), "");
     const std::vector<std::string> periods = recentPeriods();
 
     const std::string file = m_dir.file("results.txt");
@@ -231,9 +234,10 @@ TEST_F(K3drawdPostgresTest, ADrawPostedToOneServiceIsServedByTheOtherWithinASeco
     EXPECT_TRUE(probesWithin(other, period, std::chrono::seconds(1)));
 
     ServiceClient otherClient(m_clock);
-    ASSERT_TRUE(otherClient.init(other.initUrl(), kServiceAppId)) << otherClient.lastError();
-    std::vector<std::string> fields;
-    ASSERT_TRUE(otherClient.newestDraw(fields)) << otherClient.lastError();
+    ASSERT_TRUE(test::succeeded(otherClient.init(other.initUrl(), kServiceAppId)));
+    const Result<std::vector<std::string>> fieldsResult = otherClient.newestDraw();
+    ASSERT_TRUE(test::succeeded(fieldsResult));
+    const std::vector<std::string> fields = fieldsResult.valueOr({});
     EXPECT_EQ(fromNewestFields(fields).last.numbers, "1,1,4");
 }
 

@@ -9,6 +9,7 @@
 #include "service/service_transport.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/drawd_run.h"
+#include "tests/support/result_assertions.h"
 #include "tests/support/temp_dir.h"
 
 #include <arpa/inet.h>
@@ -56,9 +57,9 @@ protected:
     }
 
     bool initClient(const std::string& url) {
-        const bool ok = m_client.init(url + "/", kServiceAppId);
-        EXPECT_TRUE(ok) << m_client.lastError();
-        return ok;
+        const Result<void> started = m_client.init(url + "/", kServiceAppId);
+        EXPECT_TRUE(test::succeeded(started));
+        return started.ok();
     }
 
     // The raw reply of a named call made through the client's transport.
@@ -92,12 +93,12 @@ TEST_F(K3drawdTest, InitNamesTheServicesOwnAddresses) {
     EXPECT_EQ(info.linkNames, (std::vector<std::string>{"开奖走势", "历史开奖"}));
     EXPECT_EQ(info.linkTargets, (std::vector<std::string>{url + "/advert", url + "/history"}));
     EXPECT_FALSE(info.seo.empty());
-    std::string initText;
-    EXPECT_TRUE(m_client.getInit(initText));
-    EXPECT_NE(initText.find(url + "/draw"), std::string::npos);
+    const Result<std::string> initText = m_client.getInit();
+    EXPECT_TRUE(test::succeeded(initText));
+    EXPECT_NE(initText.valueOr("").find(url + "/draw"), std::string::npos);
     // The primary endpoint's path answers the same call.
     ServiceClient other(m_clock);
-    EXPECT_TRUE(other.init(url + "/appinit.php", kServiceAppId)) << other.lastError();
+    EXPECT_TRUE(test::succeeded(other.init(url + "/appinit.php", kServiceAppId)));
 }
 
 TEST_F(K3drawdTest, ThePublicAddressIsWhatInitHandsOut) {
@@ -113,30 +114,33 @@ TEST_F(K3drawdTest, ThePublicAddressIsWhatInitHandsOut) {
 TEST_F(K3drawdTest, NewestDrawHistoryAndProbeAgree) {
     const std::string url = startService();
     ASSERT_TRUE(initClient(url));
-    std::vector<std::string> fields;
-    ASSERT_TRUE(m_client.newestDraw(fields));
+    const Result<std::vector<std::string>> fieldsResult = m_client.newestDraw();
+    ASSERT_TRUE(test::succeeded(fieldsResult));
+    const std::vector<std::string> fields = fieldsResult.valueOr({});
     ASSERT_EQ(fields.size(), 8u);
     const DrawStatus status = fromNewestFields(fields);
     EXPECT_EQ(status.last.extra, "吉林快三");
-    EXPECT_EQ(m_client.probeNewestPeriod(), status.last.period);
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr(""), status.last.period);
     EXPECT_EQ(status.next.period, periodText(nextPeriod(*parsePeriod(status.last.period))));
     EXPECT_GT(*parseBeijingTime(status.next.drawTime), *parseBeijingTime(status.last.drawTime));
 
-    DrawTable table;
-    ASSERT_TRUE(m_client.selectDraw(50, table)) << m_client.lastError();
+    const Result<DrawTable> tableResult = m_client.selectDraw(50);
+    ASSERT_TRUE(test::succeeded(tableResult));
+    const DrawTable table = tableResult.valueOr({});
     ASSERT_EQ(table.size(), 50u);
     expectNewestFirstWithoutGaps(table);
     EXPECT_EQ(fromTableRow(table.front()), status.last);
 
-    DrawTable day;
-    ASSERT_TRUE(m_client.selectDrawByDate(status.last.drawTime.substr(0, 10), day)) << m_client.lastError();
+    const Result<DrawTable> dayResult = m_client.selectDrawByDate(status.last.drawTime.substr(0, 10));
+    ASSERT_TRUE(test::succeeded(dayResult));
+    const DrawTable day = dayResult.valueOr({});
     ASSERT_FALSE(day.empty());
     EXPECT_EQ(day.front(), table.front());
     expectNewestFirstWithoutGaps(day);
 
-    std::vector<std::string> values;
-    ASSERT_TRUE(m_client.getForecast("独胆", {table[3][1], "20000101001"}, values));
-    EXPECT_EQ(values, (std::vector<std::string>{table[3][3], ""}));
+    const Result<std::vector<std::string>> values = m_client.getForecast("独胆", {table[3][1], "20000101001"});
+    ASSERT_TRUE(test::succeeded(values));
+    EXPECT_EQ(values.value(), (std::vector<std::string>{table[3][3], ""}));
 }
 
 TEST_F(K3drawdTest, EveryErrorComesAsAnErrorReply) {
@@ -168,9 +172,9 @@ TEST_F(K3drawdTest, EveryErrorComesAsAnErrorReply) {
         ASSERT_TRUE(reply.parse(httpPost(endpoint, body, none))) << body;
         EXPECT_EQ(reply.errorCode(), errcode) << body;
     }
-    DrawTable table;
-    EXPECT_FALSE(m_client.selectDraw(501, table));
-    EXPECT_EQ(m_client.lastError(), "获取最新开奖数据失败!参数错误 错误代码：1005");
+    const Result<DrawTable> table = m_client.selectDraw(501);
+    ASSERT_FALSE(table.ok());
+    EXPECT_EQ(table.error(), "获取最新开奖数据失败!参数错误 错误代码：1005");
 }
 
 TEST_F(K3drawdTest, AnOfferedUpdateIsAnnouncedAndDownloaded) {
@@ -194,13 +198,15 @@ TEST_F(K3drawdTest, AnOfferedUpdateIsAnnouncedAndDownloaded) {
 
 TEST_F(K3drawdTest, ARestartKeepsTheHistory) {
     ASSERT_TRUE(initClient(startService()));
-    DrawTable before;
-    ASSERT_TRUE(m_client.selectDraw(50, before));
+    const Result<DrawTable> beforeResult = m_client.selectDraw(50);
+    ASSERT_TRUE(test::succeeded(beforeResult));
+    const DrawTable before = beforeResult.valueOr({});
     EXPECT_EQ(m_process->stop(), 0);
 
     ASSERT_TRUE(initClient(startService()));
-    DrawTable after;
-    ASSERT_TRUE(m_client.selectDraw(50, after));
+    const Result<DrawTable> afterResult = m_client.selectDraw(50);
+    ASSERT_TRUE(test::succeeded(afterResult));
+    const DrawTable after = afterResult.valueOr({});
     expectNewestFirstWithoutGaps(after);
     // A draw may have fallen due in between; the old rows follow it unchanged.
     const auto kept = std::find(after.begin(), after.end(), before.front());
@@ -210,16 +216,17 @@ TEST_F(K3drawdTest, ARestartKeepsTheHistory) {
 
 TEST_F(K3drawdTest, IntervalModeDrawsAgainWithinSeconds) {
     ASSERT_TRUE(initClient(startService({"--interval", "1"})));
-    const std::string first = m_client.probeNewestPeriod();
+    const std::string first = m_client.probeNewestPeriod().valueOr("");
     std::string now = first;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (now == first && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        now = m_client.probeNewestPeriod();
+        now = m_client.probeNewestPeriod().valueOr("");
     }
     ASSERT_NE(now, first);
-    DrawTable table;
-    ASSERT_TRUE(m_client.selectDraw(5, table));
+    const Result<DrawTable> tableResult = m_client.selectDraw(5);
+    ASSERT_TRUE(test::succeeded(tableResult));
+    const DrawTable table = tableResult.valueOr({});
     expectNewestFirstWithoutGaps(table);
     EXPECT_GT(table.front()[1], first);
 }
@@ -288,8 +295,9 @@ TEST_F(K3drawdTest, BadInputLeavesTheServiceServingOthers) {
     ASSERT_TRUE(binary);
     EXPECT_NE(binary->body.find("\"errcode\":\"1001\""), std::string::npos);
 
-    std::vector<std::string> fields;
-    EXPECT_TRUE(m_client.newestDraw(fields));
+    const Result<std::vector<std::string>> fieldsResult = m_client.newestDraw();
+    EXPECT_TRUE(test::succeeded(fieldsResult));
+    const std::vector<std::string> fields = fieldsResult.valueOr({});
     EXPECT_EQ(fields.size(), 8u);
     for (const int fd : stalled) {
         close(fd);

@@ -1,5 +1,5 @@
 // The service client against a scripted service on a loopback port: init with its retries,
-// the draw calls, the probe and the last-error texts.
+// the draw calls, the probe and the failure texts.
 #include "service/service_client.h"
 
 #include "json/json_object.h"
@@ -66,7 +66,8 @@ protected:
 
     void initialise() {
         serve(m_onDrawCall);
-        ASSERT_TRUE(m_client.init(m_service.url("/init"), kServiceAppId)) << m_client.lastError();
+        const Result<void> started = m_client.init(m_service.url("/init"), kServiceAppId);
+        ASSERT_TRUE(started.ok()) << started.error();
     }
 
     // Calls after init go through here so tests can script them after initialising.
@@ -96,14 +97,12 @@ TEST_F(ServiceClientTest, InitFillsTheStartupData) {
     EXPECT_EQ(info.seo, "快三");
     EXPECT_EQ(m_client.initField("version"), "1.6");
     EXPECT_EQ(m_service.calls().back().params, std::vector<std::string>{});
-    EXPECT_EQ(m_client.lastError(), "");
 
     // The draw calls go to the announced endpoint, the probe to the announced URL.
-    std::vector<std::string> fields;
-    m_client.newestDraw(fields);
+    (void)m_client.newestDraw();
     EXPECT_EQ(m_service.callPaths(), (std::vector<std::string>{"/init", "/draw"}));
     m_service.setProbeText("2017050233");
-    EXPECT_EQ(m_client.probeNewestPeriod(), "2017050233");
+    EXPECT_EQ(m_client.probeNewestPeriod().valueOr("failed"), "2017050233");
 }
 
 TEST_F(ServiceClientTest, InitSucceedsOnTheThirdAttempt) {
@@ -111,24 +110,24 @@ TEST_F(ServiceClientTest, InitSucceedsOnTheThirdAttempt) {
     m_service.onHandshake([](int number) -> std::optional<RawReply> {
         return number < 3 ? std::optional<RawReply>(RawReply{"<html>busy</html>"}) : std::nullopt;
     });
-    m_client.setLastError("earlier");
-    EXPECT_TRUE(m_client.init(m_service.url("/init"), kServiceAppId));
+    EXPECT_TRUE(m_client.init(m_service.url("/init"), kServiceAppId).ok());
     EXPECT_EQ(m_service.handshakes(), 3);
     EXPECT_EQ(m_service.calls().size(), 1u);
-    EXPECT_EQ(m_client.lastError(), "earlier");
     EXPECT_EQ(m_client.initInfo().version, "1.6");
 }
 
 TEST_F(ServiceClientTest, InitFailingTenTimesReportsTheLastReply) {
     m_service.onCall([](const ServiceRequest&) { return FakeService::envelope("5", "维护中", ""); });
-    EXPECT_FALSE(m_client.init(m_service.url("/init"), kServiceAppId));
+    const Result<void> started = m_client.init(m_service.url("/init"), kServiceAppId);
+    ASSERT_FALSE(started.ok());
     EXPECT_EQ(m_service.calls().size(), 10u);
-    EXPECT_EQ(m_client.lastError(), "初始化连接服务器失败！：维护中 错误代码：5");
+    EXPECT_EQ(started.error(), "初始化连接服务器失败！：维护中 错误代码：5");
 }
 
 TEST_F(ServiceClientTest, InitAgainstNothingReportsTheClientsOwnError) {
-    EXPECT_FALSE(m_client.init(test::closedInitUrl(), kServiceAppId));
-    EXPECT_EQ(m_client.lastError(), "初始化连接服务器失败！：服务器访问失败! 错误代码：9999");
+    const Result<void> started = m_client.init(test::closedInitUrl(), kServiceAppId);
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error(), "初始化连接服务器失败！：服务器访问失败! 错误代码：9999");
     EXPECT_GE(m_pump.calls(), 10);  // at least once between and after the attempts
 }
 
@@ -136,18 +135,18 @@ TEST_F(ServiceClientTest, AbortedInitStopsTrying) {
     serve();
     std::atomic<bool> abort = true;
     m_client.setTransferControl({&m_pump, &abort});
-    EXPECT_FALSE(m_client.init(m_service.url("/init"), kServiceAppId));
+    const Result<void> started = m_client.init(m_service.url("/init"), kServiceAppId);
+    ASSERT_FALSE(started.ok());
     EXPECT_EQ(m_service.posts(), 0);
     EXPECT_EQ(m_pump.calls(), 1);
-    EXPECT_EQ(m_client.lastError(), "初始化连接服务器失败！：服务器访问失败! 错误代码：9999");
+    EXPECT_EQ(started.error(), "初始化连接服务器失败！：服务器访问失败! 错误代码：9999");
 }
 
 TEST_F(ServiceClientTest, FailedInitKeepsTheEarlierStartupData) {
     initialise();
-    EXPECT_FALSE(m_client.init(test::closedInitUrl(), kServiceAppId));
+    EXPECT_FALSE(m_client.init(test::closedInitUrl(), kServiceAppId).ok());
     EXPECT_EQ(m_client.initInfo().version, "1.6");
-    std::vector<std::string> fields;
-    m_client.newestDraw(fields);
+    (void)m_client.newestDraw();
     EXPECT_EQ(m_service.callPaths().back(), "/draw");
 }
 
@@ -199,9 +198,9 @@ TEST_P(NewestDraw, SplitsTheDataMember) {
         decoded.put("data", data);
         return FakeService::encryptedData(decoded.toText(), request);
     };
-    std::vector<std::string> fields{"before"};
-    EXPECT_EQ(m_client.newestDraw(fields), GetParam().ok);
-    EXPECT_EQ(fields, GetParam().fields);
+    const Result<std::vector<std::string>> fields = m_client.newestDraw();
+    EXPECT_EQ(fields.ok(), GetParam().ok);
+    EXPECT_EQ(fields.valueOr({}), GetParam().fields);
     EXPECT_EQ(m_service.calls().back().funname, "newestdraw");
 }
 
@@ -217,14 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NewestCase{"Empty", "", false, {}}),
     [](const testing::TestParamInfo<NewestCase>& instance) { return instance.param.name; });
 
-TEST_F(ServiceClientTest, FailedNewestDrawLeavesFieldsAndLastError) {
+TEST_F(ServiceClientTest, FailedNewestDrawCarriesTheReplysMessage) {
     initialise();
     m_drawReply = [](const ServiceRequest&) { return FakeService::envelope("3", "无数据", ""); };
-    m_client.setLastError("earlier");
-    std::vector<std::string> fields{"kept"};
-    EXPECT_FALSE(m_client.newestDraw(fields));
-    EXPECT_EQ(fields, std::vector<std::string>{"kept"});
-    EXPECT_EQ(m_client.lastError(), "earlier");
+    const Result<std::vector<std::string>> fields = m_client.newestDraw();
+    ASSERT_FALSE(fields.ok());
+    EXPECT_EQ(fields.error(), "无数据 错误代码：3");
 }
 
 TEST_F(ServiceClientTest, SelectDrawReadsTheRowsFromTheRawReply) {
@@ -234,9 +231,9 @@ TEST_F(ServiceClientTest, SelectDrawReadsTheRowsFromTheRawReply) {
             "1|+|2017050233|+|2017-05-02 19:28:00|+|1,2,3\r\n"
             "2|+|2017050232|+|2017-05-02 19:18:00|+|4,5,6");
     };
-    DrawTable table;
-    ASSERT_TRUE(m_client.selectDraw(50, table));
-    EXPECT_EQ(table, (DrawTable{{"1", "2017050233", "2017-05-02 19:28:00", "1,2,3"},
+    const Result<DrawTable> table = m_client.selectDraw(50);
+    ASSERT_TRUE(table.ok()) << table.error();
+    EXPECT_EQ(table.value(), (DrawTable{{"1", "2017050233", "2017-05-02 19:28:00", "1,2,3"},
                                 {"2", "2017050232", "2017-05-02 19:18:00", "4,5,6"}}));
     EXPECT_EQ(m_service.calls().back().funname, "select_draw");
 }
@@ -244,26 +241,27 @@ TEST_F(ServiceClientTest, SelectDrawReadsTheRowsFromTheRawReply) {
 TEST_F(ServiceClientTest, SelectDrawWithoutRowsIsStillASuccess) {
     initialise();
     m_drawReply = [](const ServiceRequest&) { return historyReply(""); };
-    DrawTable table{{"kept"}};
-    EXPECT_TRUE(m_client.selectDraw(50, table));
-    EXPECT_EQ(table, DrawTable{{"kept"}});
+    const Result<DrawTable> table = m_client.selectDraw(50);
+    ASSERT_TRUE(table.ok()) << table.error();
+    EXPECT_EQ(table.value(), DrawTable{});
 }
 
 TEST_F(ServiceClientTest, FailedSelectDrawSetsTheDrawsText) {
     initialise();
     m_drawReply = [](const ServiceRequest&) { return FakeService::envelope("5", "维护", ""); };
-    DrawTable table;
-    EXPECT_FALSE(m_client.selectDraw(50, table));
-    EXPECT_EQ(m_client.lastError(), "获取最新开奖数据失败!维护 错误代码：5");
+    const Result<DrawTable> table = m_client.selectDraw(50);
+    ASSERT_FALSE(table.ok());
+    EXPECT_EQ(table.error(), "获取最新开奖数据失败!维护 错误代码：5");
 }
 
 TEST_F(ServiceClientTest, DrawCallsBeforeInitFail) {
-    DrawTable table;
-    EXPECT_FALSE(m_client.selectDraw(50, table));
-    EXPECT_EQ(m_client.lastError(), "获取最新开奖数据失败!服务器访问失败! 错误代码：9999");
-    std::vector<std::string> fields;
-    EXPECT_FALSE(m_client.newestDraw(fields));
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
+    const Result<DrawTable> table = m_client.selectDraw(50);
+    ASSERT_FALSE(table.ok());
+    EXPECT_EQ(table.error(), "获取最新开奖数据失败!服务器访问失败! 错误代码：9999");
+    const Result<std::vector<std::string>> fields = m_client.newestDraw();
+    ASSERT_FALSE(fields.ok());
+    EXPECT_EQ(fields.error(), "服务器访问失败! 错误代码：9999");
+    EXPECT_FALSE(m_client.probeNewestPeriod().ok());
 }
 
 struct TokenCase {
@@ -279,11 +277,9 @@ class AccessToken : public ServiceClientTest, public testing::WithParamInterface
 TEST_P(AccessToken, LeadsTheParameters) {
     initialise();
     m_client.setAccessToken(GetParam().token);
-    std::vector<std::string> fields;
-    DrawTable table;
-    m_client.newestDraw(fields);
+    (void)m_client.newestDraw();
     EXPECT_EQ(m_service.calls().back().params, GetParam().newestParams);
-    m_client.selectDraw(50, table);
+    (void)m_client.selectDraw(50);
     EXPECT_EQ(m_service.calls().back().params, GetParam().historyParams);
 }
 
@@ -297,9 +293,9 @@ TEST_F(ServiceClientTest, SelectDrawByDateSendsTheDayWithoutLeadingZeros) {
     const std::pair<const char*, const char*> cases[] = {
         {"2017-05-02", "2017-5-2"}, {"2017-12-31 08:00:00", "2017-12-31"}, {"2017/5/2", "2017-5-2"}};
     for (const auto& [date, sent] : cases) {
-        DrawTable table;
-        EXPECT_TRUE(m_client.selectDrawByDate(date, table));
-        EXPECT_EQ(table, (DrawTable{{"a", "b"}}));
+        const Result<DrawTable> table = m_client.selectDrawByDate(date);
+        ASSERT_TRUE(table.ok()) << table.error();
+        EXPECT_EQ(table.value(), (DrawTable{{"a", "b"}}));
         EXPECT_EQ(m_service.calls().back().funname, "select_draw_date");
         EXPECT_EQ(m_service.calls().back().params, (std::vector<std::string>{"", sent}));
     }
@@ -310,9 +306,9 @@ TEST_F(ServiceClientTest, SelectDrawByDateRefusesWhatIsNoDate) {
     const size_t callsBefore = m_service.calls().size();
     for (const char* date : {"", "yesterday", "2017-13-01", "2017-05-32", "17-5-2"}) {
         SCOPED_TRACE(date);
-        DrawTable table;
-        EXPECT_FALSE(m_client.selectDrawByDate(date, table));
-        EXPECT_TRUE(m_client.lastError().starts_with("获取最新开奖数据失败!")) << m_client.lastError();
+        const Result<DrawTable> table = m_client.selectDrawByDate(date);
+        ASSERT_FALSE(table.ok());
+        EXPECT_TRUE(table.error().starts_with("获取最新开奖数据失败!")) << table.error();
     }
     EXPECT_EQ(m_service.calls().size(), callsBefore);
 }
@@ -320,8 +316,9 @@ TEST_F(ServiceClientTest, SelectDrawByDateRefusesWhatIsNoDate) {
 TEST_F(ServiceClientTest, EmptyProbeReplySetsItsText) {
     initialise();
     m_service.setProbeText("");
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
-    EXPECT_EQ(m_client.lastError(), "最新期号获取失败!");
+    const Result<std::string> probe = m_client.probeNewestPeriod();
+    ASSERT_FALSE(probe.ok());
+    EXPECT_EQ(probe.error(), "最新期号获取失败!");
 }
 
 TEST_F(ServiceClientTest, ProbeOfAClosedPortSetsItsText) {
@@ -331,23 +328,25 @@ TEST_F(ServiceClientTest, ProbeOfAClosedPortSetsItsText) {
         data.put("newphase", test::closedInitUrl());
         return FakeService::encryptedData(data.toText(), request);
     });
-    ASSERT_TRUE(m_client.init(m_service.url("/init"), kServiceAppId));
-    EXPECT_EQ(m_client.probeNewestPeriod(), "");
-    EXPECT_EQ(m_client.lastError(), "最新期号获取失败!");
+    ASSERT_TRUE(m_client.init(m_service.url("/init"), kServiceAppId).ok());
+    const Result<std::string> probe = m_client.probeNewestPeriod();
+    ASSERT_FALSE(probe.ok());
+    EXPECT_EQ(probe.error(), "最新期号获取失败!");
 }
 
 TEST_F(ServiceClientTest, GetForecastReadsTheNamedMembers) {
     initialise();
     m_drawReply = [](const ServiceRequest&) { return FakeService::envelope("0", "", R"({"a":"1","b":2})"); };
-    std::vector<std::string> values{"old"};
-    ASSERT_TRUE(m_client.getForecast("独胆", {"a", "b", "c"}, values));
-    EXPECT_EQ(values, (std::vector<std::string>{"1", "2", ""}));
+    const Result<std::vector<std::string>> values = m_client.getForecast("独胆", {"a", "b", "c"});
+    ASSERT_TRUE(values.ok()) << values.error();
+    EXPECT_EQ(values.value(), (std::vector<std::string>{"1", "2", ""}));
     EXPECT_EQ(m_service.calls().back().funname, "getforecast");
     EXPECT_EQ(m_service.calls().back().params, (std::vector<std::string>{"", "独胆", "a", "b", "c"}));
 
     m_drawReply = [](const ServiceRequest&) { return FakeService::envelope("1", "no", ""); };
-    EXPECT_FALSE(m_client.getForecast("独胆", {"a"}, values));
-    EXPECT_EQ(values, (std::vector<std::string>{"1", "2", ""}));
+    const Result<std::vector<std::string>> refused = m_client.getForecast("独胆", {"a"});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "no 错误代码：1");
 }
 
 TEST_F(ServiceClientTest, GetInitGivesTheDataMember) {
@@ -355,21 +354,17 @@ TEST_F(ServiceClientTest, GetInitGivesTheDataMember) {
     m_drawReply = [](const ServiceRequest& request) {
         return FakeService::encryptedData(R"({"data":"公告"})", request);
     };
-    std::string text;
-    EXPECT_TRUE(m_client.getInit(text));
-    EXPECT_EQ(text, "公告");
+    EXPECT_EQ(m_client.getInit().valueOr("failed"), "公告");
     m_drawReply = [](const ServiceRequest& request) { return FakeService::encryptedData("{}", request); };
-    EXPECT_FALSE(m_client.getInit(text));
+    EXPECT_FALSE(m_client.getInit().ok());
 }
 
-TEST_F(ServiceClientTest, DataReplyCopyHoldsTheLatestOutcome) {
+TEST_F(ServiceClientTest, FailedDrawCallCarriesTheReplysCodeAndMessage) {
     initialise();
     m_drawReply = [](const ServiceRequest&) { return FakeService::envelope("4", "忙", ""); };
-    std::vector<std::string> fields;
-    m_client.newestDraw(fields);
-    const JsonReply copy = m_client.dataReplyCopy();
-    EXPECT_EQ(copy.errorCode(), "4");
-    EXPECT_EQ(copy.message(), "忙");
+    const Result<std::vector<std::string>> fields = m_client.newestDraw();
+    ASSERT_FALSE(fields.ok());
+    EXPECT_EQ(fields.error(), "忙 错误代码：4");
 }
 
 }  // namespace

@@ -12,38 +12,36 @@ namespace k3::test {
 // Answers each call from what the test set up and counts the calls.
 class ScriptedDrawService final : public DrawService {
 public:
-    std::string probeNewestPeriod() override {
+    Result<std::string> probeNewestPeriod() override {
         ++probes;
+        if (probeText.empty()) {
+            return Failure{"最新期号获取失败!"};
+        }
         return probeText;
     }
-    bool newestDraw(std::vector<std::string>& fields) override {
+    Result<std::vector<std::string>> newestDraw() override {
         ++newestCalls;
         if (onNewestDraw) {
             onNewestDraw();
         }
         if (!newestSucceeds) {
-            return false;
+            return Failure{"服务器访问失败! 错误代码：9999"};
         }
-        fields = newestFields;
-        return true;
+        return newestFields;
     }
-    bool selectDraw(int32_t count, DrawTable& table) override {
+    Result<DrawTable> selectDraw(int32_t count) override {
         requestedCounts.push_back(count);
         if (!selectSucceeds) {
-            error = "获取最新开奖数据失败!服务器访问失败! 错误代码：9999";
-            return false;
+            return Failure{"获取最新开奖数据失败!服务器访问失败! 错误代码：9999"};
         }
-        table = history;
-        return true;
+        return history;
     }
-    std::string lastError() const override { return error; }
 
     std::string probeText;
     bool newestSucceeds = true;
     std::vector<std::string> newestFields;
     bool selectSucceeds = true;
     DrawTable history;
-    std::string error;
     // Runs inside the latest-draw call, as the window's messages would during a real request.
     std::function<void()> onNewestDraw;
 

@@ -23,6 +23,7 @@
 #include "tests/support/drawd_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_message_boxes.h"
+#include "tests/support/result_assertions.h"
 #include "tests/support/temp_dir.h"
 #include "tests/updater/updater_process.h"
 #include "updater/embedded_updater.h"
@@ -111,7 +112,7 @@ protected:
     UpdateOutcome checkAgainst(const std::string& initUrl, test::ChildProcessStarter& processes) {
         SystemClock clock;
         ServiceClient service(clock);
-        EXPECT_TRUE(service.init(initUrl, appId)) << service.lastError();
+        EXPECT_TRUE(test::succeeded(service.init(initUrl, appId)));
         const InitInfo info = service.initInfo();
         EXPECT_EQ(info.version, "1.5");
         const UpdateContext context{product,
@@ -176,7 +177,7 @@ TEST_F(ClientUpdate, AFailedDownloadLeavesTheProgramIntact) {
     const std::string downloadUrl = [&] {
         SystemClock clock;
         ServiceClient service(clock);
-        EXPECT_TRUE(service.init(initUrl, appId)) << service.lastError();
+        EXPECT_TRUE(test::succeeded(service.init(initUrl, appId)));
         return service.initInfo().proupurl;
     }();
     drawd.stop();

@@ -63,11 +63,6 @@ void printTable(const DrawTable& table, std::ostream& out) {
 }
 
 // For the calls that set no last error: what the service (or the transport) answered.
-std::string replyFailure(const ServiceClient& client) {
-    const JsonReply reply = client.dataReplyCopy();
-    return reply.message() + std::string(kErrorCodeText) + reply.errorCode();
-}
-
 int fail(std::ostream& err, const std::string& text) {
     err << text << '\n';
     return kExitFailure;
@@ -111,41 +106,40 @@ ClientArguments parseClientArguments(const std::vector<std::string>& arguments,
 
 int runClientCommand(const ClientCommand& command, ServiceClient& client, std::ostream& out,
                      std::ostream& err) {
-    if (!client.init(command.initUrl, kServiceAppId)) {
-        return fail(err, client.lastError());
+    if (const Result<void> started = client.init(command.initUrl, kServiceAppId); !started.ok()) {
+        return fail(err, started.error());
     }
     switch (command.action) {
         case ClientAction::Init:
             printInitInfo(client.initInfo(), out);
             return 0;
         case ClientAction::Newest: {
-            std::vector<std::string> fields;
-            if (!client.newestDraw(fields)) {
-                return fail(err, replyFailure(client));
+            const Result<std::vector<std::string>> fields = client.newestDraw();
+            if (!fields.ok()) {
+                return fail(err, fields.error());
             }
-            for (const std::string& field : fields) {
+            for (const std::string& field : fields.value()) {
                 out << field << '\n';
             }
             return 0;
         }
         case ClientAction::History:
         case ClientAction::Date: {
-            DrawTable table;
-            const bool ok = command.action == ClientAction::History
-                                ? client.selectDraw(command.historyCount, table)
-                                : client.selectDrawByDate(command.date, table);
-            if (!ok) {
-                return fail(err, client.lastError());
+            const Result<DrawTable> table = command.action == ClientAction::History
+                                                ? client.selectDraw(command.historyCount)
+                                                : client.selectDrawByDate(command.date);
+            if (!table.ok()) {
+                return fail(err, table.error());
             }
-            printTable(table, out);
+            printTable(table.value(), out);
             return 0;
         }
         case ClientAction::Probe: {
-            const std::string text = client.probeNewestPeriod();
-            if (text.empty()) {
-                return fail(err, client.lastError());
+            const Result<std::string> text = client.probeNewestPeriod();
+            if (!text.ok()) {
+                return fail(err, text.error());
             }
-            out << text << '\n';
+            out << text.value() << '\n';
             return 0;
         }
     }
