@@ -58,7 +58,14 @@ bool isWebAddress(std::string_view address) {
     std::string_view rest = address.substr(length + 1);
     if (rest.substr(0, 2) != "//") return false;
     rest.remove_prefix(2);
-    return !rest.empty() && rest.front() != '/';
+    // The host sits between the user ("user@") and the port (":8080"); "[…]" holds an IPv6 one.
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (const size_t user = authority.rfind('@'); user != std::string_view::npos) authority.remove_prefix(user + 1);
+    if (authority.starts_with('[')) {
+        const size_t close = authority.find(']');
+        return close != std::string_view::npos && close > 1;
+    }
+    return !authority.substr(0, authority.find(':')).empty();
 }
 
 }  // namespace k3

@@ -1,26 +1,19 @@
 // The HTML view and its navigation guard.
 #include "shell/page/html_view.h"
 
+#include "shell/core/link_target.h"
+#include "shell/core/navigation_policy.h"
+
 #include <QChildEvent>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <string>
+
 namespace k3 {
 
-NavigationDecision decideNavigation(const NavigationRequest& request) {
-    if (!request.windowReady || !request.userStarted) return NavigationDecision::Allow;
-    if (request.mainFrame &&
-        request.url.adjusted(QUrl::RemoveFragment) == request.currentUrl.adjusted(QUrl::RemoveFragment))
-        return NavigationDecision::Allow;
-    return isWebAddress(request.url) ? NavigationDecision::OpenOutside : NavigationDecision::Refuse;
-}
-
 namespace {
-
-// How long after the user's click or key a navigation still counts as the user's: the page's
-// answer to a click can take a moment on a busy machine.
-constexpr qint64 kUserActionMilliseconds = 5000;
 
 bool isUserAction(const QEvent* event) {
     switch (event->type()) {
@@ -32,6 +25,8 @@ bool isUserAction(const QEvent* event) {
             return false;
     }
 }
+
+std::string addressText(const QUrl& url) { return url.toString(QUrl::FullyEncoded).toStdString(); }
 
 void openOutside(HtmlView& view, const QUrl& url) {
     QDesktopServices::openUrl(url);
@@ -49,7 +44,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
         // A window the page opens by itself is not opened at all.
-        if (m_view.takeUserAction() && isWebAddress(url)) openOutside(m_view, url);
+        if (m_view.takeUserAction() && isWebAddress(addressText(url))) openOutside(m_view, url);
         deleteLater();
         return false;
     }
@@ -69,7 +64,8 @@ protected:
         // redirects, refreshes and script reloads come as redirects.
         const bool userStarted = (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) &&
                                  m_view.takeUserAction();
-        switch (decideNavigation({m_view.windowReady(), isMainFrame, userStarted, url, this->url()})) {
+        switch (decideNavigation(
+            {m_view.windowReady(), isMainFrame, userStarted, addressText(url), addressText(this->url())})) {
             case NavigationDecision::Allow:
                 return true;
             case NavigationDecision::OpenOutside:

@@ -3,34 +3,12 @@
 #pragma once
 
 #include "shell/page/page_view.h"
-#include "shell/page/web_address.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
 namespace k3 {
-
-enum class NavigationDecision {
-    Allow,        // the view follows the address
-    Refuse,       // the view stays where it is
-    OpenOutside,  // the view stays and the desktop opens the address
-};
-
-struct NavigationRequest {
-    bool windowReady = false;
-    bool mainFrame = true;
-    bool userStarted = false;  // a link the user clicked or a form the user sent
-    QUrl url;
-    QUrl currentUrl;  // the page the view shows now
-};
-
-// Before the window is ready every navigation goes ahead. Afterwards only what the user starts
-// leaves the view: a followed http or https link opens in the desktop's browser, one to another
-// place of the same page goes ahead, any other is refused. Whatever the page does by itself
-// stays inside the view: its first load (which may come after the window is ready), its
-// redirects, its reloads and its frames.
-NavigationDecision decideNavigation(const NavigationRequest& request);
 
 class HtmlView final : public QWebEngineView, public PageView {
     Q_OBJECT

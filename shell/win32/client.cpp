@@ -14,7 +14,9 @@ Client::Client(AppState& state, std::function<void()> splashClosedByUser)
     : m_state(state),
       m_splash(std::move(splashClosedByUser)),
       m_window((m_splash.show(kConnectingMessage), std::make_unique<MainWindow>(state.profile().productName, handlers()))),
-      m_view(*m_window, state.platform().messages),
+      m_page(m_window->handle(), m_window->control(kPageArea), state.platform().clock,
+             [&state] { return state.windowReady; }),
+      m_view(*m_window, m_page, state.platform().messages),
       m_planBox(m_window->control(kPlanBox), state.platform().events),
       m_clipboard(m_window->handle()),
       m_statistics(std::make_unique<StatisticsCompanion>(
@@ -34,6 +36,7 @@ MainWindowHandlers Client::handlers() {
     bound.statistics = [this] { m_statistics->openStatistics(); };
     bound.countdownTick = [this] { m_state.drawCycle().onCountdownTick(); };
     bound.closing = [this] {
+        m_page.close();
         m_statistics->close();
         stopForClose(m_state);
     };

@@ -11,6 +11,7 @@
 #include "shell/win32/splash_window.h"
 #include "shell/win32/statistics/statistics_companion.h"
 #include "shell/win32/win32_clipboard.h"
+#include "shell/win32/win32_html_view.h"
 #include "shell/win32/win32_main_view.h"
 #include "shell/win32/win32_plan_view.h"
 
@@ -37,6 +38,7 @@ private:
     AppState& m_state;
     SplashWindow m_splash;
     std::unique_ptr<MainWindow> m_window;
+    Win32HtmlView m_page;
     Win32MainView m_view;
     Win32PlanView m_planBox;
     Win32Clipboard m_clipboard;

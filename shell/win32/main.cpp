@@ -4,6 +4,7 @@
 #include "shell/core/app_state.h"
 #include "shell/core/product_profile.h"
 #include "shell/win32/client.h"
+#include "shell/win32/ole_session.h"
 #include "shell/win32/png_image.h"
 #include "shell/win32/win32_event_pump.h"
 #include "shell/win32/win32_message_boxes.h"
@@ -46,6 +47,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                                         ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     k3::win32::GdiplusSession gdiplus;
+    const k3::win32::OleSession ole;
 
     k3::SystemClock clock;
     k3::win32::Win32MessageBoxes messages;

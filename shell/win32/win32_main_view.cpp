@@ -6,6 +6,7 @@
 #include "shell/core/link_target.h"
 #include "shell/win32/main_window.h"
 #include "shell/win32/shell_open.h"
+#include "shell/win32/win32_html_view.h"
 #include "shell/win32/ui_scale.h"
 #include "shell/win32/wide_text.h"
 
@@ -68,7 +69,6 @@ void Win32MainView::addLink(std::string_view caption, std::string_view target, i
     });
 }
 
-// No HTML engine is hosted: the page area stays a plain placeholder.
-void Win32MainView::openHtmlPage(std::string_view) {}
+void Win32MainView::openHtmlPage(std::string_view address) { m_page.open(address); }
 
 }  // namespace k3::win32

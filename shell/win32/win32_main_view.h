@@ -10,10 +10,12 @@ class MessageBoxes;
 namespace win32 {
 
 class MainWindow;
+class Win32HtmlView;
 
 class Win32MainView final : public MainView {
 public:
-    Win32MainView(MainWindow& window, MessageBoxes& messages) : m_window(window), m_messages(messages) {}
+    Win32MainView(MainWindow& window, Win32HtmlView& page, MessageBoxes& messages)
+        : m_window(window), m_page(page), m_messages(messages) {}
 
     void setDrawTimeText(std::string_view text) override;
     void setCurrentPeriodText(std::string_view text) override;
@@ -30,6 +32,7 @@ public:
 
 private:
     MainWindow& m_window;
+    Win32HtmlView& m_page;
     MessageBoxes& m_messages;
 };
 

@@ -2,7 +2,7 @@
 #include "shell/window/qt_main_view.h"
 
 #include "platform/message_box.h"
-#include "shell/page/web_address.h"
+#include "shell/core/link_target.h"
 #include "shell/window/link_address.h"
 #include "shell/window/main_window.h"
 
@@ -80,7 +80,7 @@ void QtMainView::addLink(std::string_view caption, std::string_view target, int 
     const QUrl address = linkAddress(fromUtf8(target));
     const std::string cannotOpen = std::string(kLinkCannotOpenPrefix) + std::string(target);
     QObject::connect(link, &QLabel::linkActivated, link, [&messages = m_messages, address, cannotOpen] {
-        if (!isWebAddress(address) || !QDesktopServices::openUrl(address)) messages.showMessage(cannotOpen);
+        if (!isWebAddress(address.toString(QUrl::FullyEncoded).toStdString()) || !QDesktopServices::openUrl(address)) messages.showMessage(cannotOpen);
     });
     link->show();
 }

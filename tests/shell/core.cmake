@@ -7,6 +7,7 @@ k3_add_test(shell_core_tests
     core_settings_file_test.cpp
     core_notice_settings_test.cpp
     core_fetched_histories_test.cpp
+    core_navigation_policy_test.cpp
   LIBS k3_shell_core k3_test_support)
 # Linux only: the start-up against a real k3drawd (a Linux program; the Windows window's test
 # runs it beside Wine), and the settings file's POSIX permissions and forked second writer.

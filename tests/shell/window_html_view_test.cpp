@@ -89,46 +89,6 @@ class WindowHtmlViewTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void decision_data() {
-        QTest::addColumn<bool>("ready");
-        QTest::addColumn<bool>("mainFrame");
-        QTest::addColumn<bool>("userStarted");
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<int>("expected");
-        const int allow = int(NavigationDecision::Allow);
-        const int refuse = int(NavigationDecision::Refuse);
-        const int open = int(NavigationDecision::OpenOutside);
-        QTest::newRow("start-up page") << false << true << false << kAdvert << allow;
-        QTest::newRow("start-up frame") << false << false << false << "http://ads.example/frame" << allow;
-        QTest::newRow("start-up file") << false << true << false << "file:///etc/passwd" << allow;
-        QTest::newRow("start-up page followed") << false << true << true << "http://example.com/" << allow;
-        QTest::newRow("late first load") << true << true << false << kAdvert << allow;
-        QTest::newRow("redirect") << true << true << false << "https://example.com/advert" << allow;
-        QTest::newRow("page refreshes itself") << true << true << false << kAdvert << allow;
-        QTest::newRow("page's frame") << true << false << false << "https://example.com/frame" << allow;
-        QTest::newRow("same page other anchor") << true << true << true << kAdvert + "#today" << allow;
-        QTest::newRow("link http") << true << true << true << "http://example.com/a?b=1" << open;
-        QTest::newRow("link https upper case") << true << true << true << "HTTPS://example.com/" << open;
-        QTest::newRow("same host other page") << true << true << true << "http://127.0.0.1:19200/x" << open;
-        QTest::newRow("link in a frame") << true << false << true << "https://example.com/x" << open;
-        QTest::newRow("link in a frame to the page") << true << false << true << kAdvert << open;
-        QTest::newRow("file") << true << true << true << "file:///etc/passwd" << refuse;
-        QTest::newRow("javascript") << true << true << true << "javascript:alert(1)" << refuse;
-        QTest::newRow("mailto") << true << true << true << "mailto:a@example.com" << refuse;
-        QTest::newRow("http without host") << true << true << true << "http:relative" << refuse;
-        QTest::newRow("command-like") << true << true << true << "calc.exe" << refuse;
-    }
-
-    void decision() {
-        QFETCH(bool, ready);
-        QFETCH(bool, mainFrame);
-        QFETCH(bool, userStarted);
-        QFETCH(QString, url);
-        QFETCH(int, expected);
-        const NavigationRequest request{ready, mainFrame, userStarted, QUrl(url), QUrl(kAdvert)};
-        QCOMPARE(int(decideNavigation(request)), expected);
-    }
-
     // After the window is ready a link the user clicks leaves the view, which keeps its page;
     // so does one that asks for a new window.
     void readyViewKeepsItsPage_data() {
