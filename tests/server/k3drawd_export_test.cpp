@@ -22,7 +22,7 @@ using test::runDrawd;
 constexpr int kDraws = 1234;
 
 std::string periodOf(int index) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "202601%02d%03d", 1 + index / 82, 1 + index % 82);
     return text;
 }
