@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The page as a player's phone sees it: k3drawd on 127.0.0.1 and a headless Chromium (Debian's
-chromium, driven by tests/web/devtools.py) at 360 x 740 on DevTools' Slow 3G (2 s added to each
+chromium, driven by tests/server/web/devtools.py) at 360 x 740 on DevTools' Slow 3G (2 s added to each
 request, 400 kbit/s) with the CPU 4x slower. Prints, for a first visit (fresh profile) and a
 repeat visit (the service worker in place), the time from the navigation's start until the newest
 draw is painted, the requests and the bytes of the first view; with --lighthouse, the medians of
@@ -21,7 +21,8 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "tests", "server", "web"))
 from devtools import Browser  # noqa: E402
 from page_browser_test import SLOW_3G, Service, free_port  # noqa: E402
 

@@ -3,7 +3,7 @@
 #include "json/json_object.h"
 #include "service/protocol_constants.h"
 #include "service/request_envelope.h"
-#include "tests/server/raw_connection.h"
+#include "tests/server/support/raw_connection.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "service/request_envelope.h"
 #include "service/service_client.h"
-#include "tests/server/tcp_relay.h"
+#include "tests/server/support/tcp_relay.h"
 #include "tests/support/child_process.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/drawd_run.h"

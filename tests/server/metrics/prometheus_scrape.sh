@@ -16,7 +16,7 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
-    bash "$here/../support/pg_cluster.sh" stop "$work/pg"
+    bash "$here/../../support/pg_cluster.sh" stop "$work/pg"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,7 +34,7 @@ said() {
     echo "FAIL: $1 did not say '$2':"; cat "$work/$1.out"; exit 1
 }
 
-db=$(bash "$here/../support/pg_cluster.sh" start "$work/pg") || { echo "FAIL: the PostgreSQL cluster did not start"; exit 1; }
+db=$(bash "$here/../../support/pg_cluster.sh" start "$work/pg") || { echo "FAIL: the PostgreSQL cluster did not start"; exit 1; }
 
 start_replica() {
     "$drawd" --listen 127.0.0.1:0 --admin-listen 127.0.0.1:0 --db "$db" --interval 2 --quiet >"$work/$1.out" 2>&1 &
@@ -129,7 +129,7 @@ done
 eventually "the draws made are counted as stored at random" 'sum(k3drawd_draws_stored_total{source="random"})' 'v >= 1'
 
 echo "== shipped configuration and rules"
-deploy="$here/../../deploy/prometheus"
+deploy="$here/../../../deploy/prometheus"
 promtool check config "$deploy/prometheus.yml" >"$work/config.out" 2>&1 &&
     pass "promtool check config" || fail "promtool check config: $(cat "$work/config.out")"
 (cd "$deploy" && promtool test rules k3drawd.rules.test.yml) >"$work/rules.out" 2>&1 &&

@@ -1,6 +1,6 @@
 // One thread polls the listener and every pair of sockets; bytes read from one side are written
 // whole to the other (the amounts here are small).
-#include "tests/server/tcp_relay.h"
+#include "tests/server/support/tcp_relay.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -3,7 +3,7 @@
 // client sending an endless trailer made k3drawd hold 760 MB within its request time. Found by
 // the raw-request fuzz target.
 #include "server/http/http_request_parsing.h"
-#include "tests/server/raw_connection.h"
+#include "tests/server/support/raw_connection.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/temp_dir.h"
 

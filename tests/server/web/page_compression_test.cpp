@@ -1,7 +1,7 @@
 // gzip of the page's replies: what a browser unpacks is the body, and who is sent gzip at all.
 #include "server/web/page_compression.h"
 
-#include "tests/server/gunzip.h"
+#include "tests/server/support/gunzip.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "server/store/draw_watch.h"
 
 #include "server/store/open_store.h"
-#include "tests/server/tcp_relay.h"
+#include "tests/server/support/tcp_relay.h"
 #include "tests/support/postgres_database.h"
 #include "tests/support/temp_dir.h"
 

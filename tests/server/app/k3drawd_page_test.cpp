@@ -1,9 +1,9 @@
 // The page for browsers on a real k3drawd: its API with ETags, gzip and cache lives, its policy
 // and first data, and the event stream
-// read by many plain clients at once and by one that never reads (no browser; tests/web drives a
-// real Chromium).
-#include "tests/server/gunzip.h"
-#include "tests/server/raw_connection.h"
+// read by many plain clients at once and by one that never reads (no browser; tests/server/web
+// drives a real Chromium).
+#include "tests/server/support/gunzip.h"
+#include "tests/server/support/raw_connection.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/temp_dir.h"
 

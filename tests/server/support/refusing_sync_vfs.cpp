@@ -3,7 +3,7 @@
 // VFS gives the database, its journal and its log methods of their own (the latter two lock
 // nothing), so there is one copy for each. SQLite keeps one default VFS per process, so this
 // state is process-wide too.
-#include "tests/server/refusing_sync_vfs.h"
+#include "tests/server/support/refusing_sync_vfs.h"
 
 #include <sqlite3.h>
 

@@ -4,7 +4,7 @@
 #include "server/http/open_files.h"
 #include "service/protocol_constants.h"
 #include "service/request_envelope.h"
-#include "tests/server/raw_connection.h"
+#include "tests/server/support/raw_connection.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // k3drawd on the open internet, as a real process on loopback: the event streams it holds for
 // one client and in all, a stream client that writes, the operator's address with the public
 // cap full and a proxy's header on it, the headers of every reply, and requests nginx refuses.
-#include "tests/server/raw_connection.h"
+#include "tests/server/support/raw_connection.h"
 #include "tests/support/drawd_process.h"
 #include "tests/support/temp_dir.h"
 

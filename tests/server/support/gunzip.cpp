@@ -1,4 +1,4 @@
-#include "tests/server/gunzip.h"
+#include "tests/server/support/gunzip.h"
 
 #include <zlib.h>
 

@@ -6,7 +6,7 @@
 
 #include "server/store/connection_password.h"
 #include "server/store/postgres_connection.h"
-#include "tests/server/refusing_sync_vfs.h"
+#include "tests/server/support/refusing_sync_vfs.h"
 #include "tests/support/postgres_database.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 # /64 has its own. Runs in a network namespace of its own (unshare -n, as root), whose loopback
 # carries three addresses: two in fd00:6b33::/64 and one in fd00:6b33:0:1::/64.
 #
-#   tests/server/ipv6_prefix_cap.sh K3DRAWD
+#   tests/server/app/ipv6_prefix_cap.sh K3DRAWD
 set -euo pipefail
 
 drawd=$1
