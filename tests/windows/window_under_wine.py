@@ -59,7 +59,15 @@ class Session:
         return process
 
     def run(self, command, **kwargs):
-        return subprocess.run(command, env=self.env, capture_output=True, timeout=60, **kwargs)
+        # Output goes through files, not pipes: a Wine command that has to start the Wine server
+        # hands the server its descriptors, and a pipe held by the server would not end until the
+        # server does, so reading it would wait long after the command ended.
+        with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+            result = subprocess.run(command, env=self.env, stdout=output, stderr=errors, timeout=60, **kwargs)
+            output.seek(0)
+            errors.seek(0)
+            result.stdout, result.stderr = output.read(), errors.read()
+        return result
 
     def probe(self, *arguments):
         try:
@@ -110,6 +118,12 @@ def main():
     try:
         drive(session, args, work)
     except Failure:
+        # What was on the screen: the windows' titles tell a dialog from a window that never came.
+        if "DISPLAY" in session.env:
+            shown = session.run(["xdotool", "search", "--onlyvisible", "--name", "."])
+            titles = [session.run(["xdotool", "getwindowname", window]).stdout.decode("utf-8", "replace").strip()
+                      for window in shown.stdout.decode().split()]
+            print(f"--- visible windows: {titles}", file=sys.stderr)
         for log in ("xvfb.log", "k3drawd.log", "window.log"):
             path = os.path.join(work, log)
             if os.path.exists(path):
