@@ -37,6 +37,33 @@ def wine(*arguments, **options):
     return subprocess.Popen(["wine", *map(str, arguments)], **options)
 
 
+def programs_under(folder):
+    """Processes whose command line names folder: Wine shows a program by its Windows path, which
+    holds the folder's own name as the Linux path does."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as command:
+                if folder.name.encode() in command.read():
+                    found.append(int(pid))
+        except OSError:
+            continue
+    return found
+
+
+def end_programs_under(folder):
+    """Waits for the programs this test started to end, and ends those still running. The Wine
+    server is shared with the other tests of the run, so waiting for it would wait for them."""
+    deadline = time.monotonic() + LIMIT
+    while programs_under(folder) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    for pid in programs_under(folder):
+        try:
+            os.kill(pid, 15)
+        except ProcessLookupError:
+            pass
+
+
 class DownloadServer:
     """python's own HTTP server on an ephemeral port of 127.0.0.1, serving one folder."""
 
@@ -69,7 +96,7 @@ class SelfUpdate(unittest.TestCase):
 
     def tearDown(self):
         self.server.stop()
-        subprocess.run(["wineserver", "-w"], timeout=LIMIT, check=False)
+        end_programs_under(self.root)
         shutil.rmtree(self.root, ignore_errors=True)
 
     def wait_for(self, path):
