@@ -21,7 +21,7 @@ const int64_t kNoon = *parseDateTimeAsUtc("2026-12-10 12:00:00") - 8 * 3600;
 constexpr const char* kPlan = "独胆定1码";
 
 std::string periodNumber(int n) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "20261210%03d", n);
     return text;
 }

@@ -157,7 +157,7 @@ TimetableNow timetableAt(int64_t utc) {
         return date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
     };
     const auto period = [&](int64_t start, int64_t number) {
-        char digits[8];
+        char digits[16];
         std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(number));
         return dayText(start) + digits;
     };

@@ -194,7 +194,7 @@ TEST_P(DrawStoreTest, FindManyGivesTheStoredDrawsAmongThePeriods) {
     std::vector<StoredDraw> stored;
     std::vector<std::string> asked;
     for (int i = 1; i <= 82; ++i) {
-        char period[16];
+        char period[32];
         std::snprintf(period, sizeof period, "20261210%03d", i);
         stored.push_back(draw(period, "1,2," + std::to_string(1 + i % 6), i));
         if (i % 2 == 0) {
