@@ -7,32 +7,21 @@
 #include "server/http/connection_limiter.h"
 #include "server/http/http_exchange.h"
 #include "server/http/http_request_parsing.h"
+#include "server/http/session_context.h"
 #include "server/http/session_registry.h"
 #include "server/http/transport_limits.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace k3 {
-
-// What the sessions of one server share.
-struct SessionContext {
-    const TransportLimits& limits;
-    RequestHandler& handler;
-    SessionRegistry& registry;
-    boost::asio::thread_pool& workers;  // for requests that may wait on the disk
-    const std::atomic<bool>& stopping;
-    ConnectionLimiter* streams;  // the cap on event streams; none where no stream is served
-};
 
 class HttpSession : public std::enable_shared_from_this<HttpSession>, public RegisteredSession {
 public:

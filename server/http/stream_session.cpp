@@ -4,7 +4,7 @@
 #include "server/http/stream_session.h"
 
 #include "platform/log.h"
-#include "server/http/http_session.h"
+#include "server/http/session_context.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/http/status.hpp>
