@@ -3,7 +3,6 @@
 #include "server/app/draw_server.h"
 
 #include "server/feed/draw_feed.h"
-#include "server/metrics/service_metrics.h"
 #include "server/protocol/draw_functions.h"
 #include "server/protocol/protocol_endpoint.h"
 #include "server/store/draw_store.h"
@@ -12,13 +11,19 @@
 namespace k3 {
 
 DrawServer::DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random,
-                       Clock& clock, const TransportLimits& limits)
-    : m_store(store), m_feed(feed), m_keys(keys), m_random(random), m_clock(clock), m_http(limits) {}
+                       Clock& clock, const TransportLimits& limits, ServiceMetrics& metrics)
+    : m_store(store),
+      m_feed(feed),
+      m_keys(keys),
+      m_random(random),
+      m_clock(clock),
+      m_metrics(metrics),
+      m_http(limits, metrics) {}
 
 BoundPort DrawServer::bind(const std::string& host, int port) { return m_http.bind(host, port); }
 
 BoundPort DrawServer::bindAdmin(const std::string& host, int port, AdminEndpoint* admin) {
-    m_adminRoutes.emplace(admin, ServiceMetrics::process(), m_feed.health());
+    m_adminRoutes.emplace(admin, m_metrics, m_feed.health());
     return m_http.bindOther(host, port, *m_adminRoutes);
 }
 

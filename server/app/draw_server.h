@@ -20,11 +20,13 @@ class DrawFeed;
 class DrawStore;
 class PageFeed;
 class RandomSource;
+class ServiceMetrics;
 
 class DrawServer {
 public:
+    // metrics counts the connections and requests, and is served to Prometheus on the admin address.
     DrawServer(DrawStore& store, DrawFeed& feed, CallKeyRegistry& keys, RandomSource& random, Clock& clock,
-               const TransportLimits& limits);
+               const TransportLimits& limits, ServiceMetrics& metrics);
     DrawServer(const DrawServer&) = delete;
     DrawServer& operator=(const DrawServer&) = delete;
 
@@ -46,6 +48,7 @@ private:
     CallKeyRegistry& m_keys;
     RandomSource& m_random;
     Clock& m_clock;
+    ServiceMetrics& m_metrics;
     HttpServer m_http;
     std::optional<AdminRoutes> m_adminRoutes;
 };

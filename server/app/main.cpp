@@ -16,6 +16,7 @@
 #include "server/feed/draw_ticker.h"
 #include "server/feed/random_source.h"
 #include "server/http/open_files.h"
+#include "server/metrics/process_figures.h"
 #include "server/metrics/service_metrics.h"
 #include "server/protocol/call_key_registry.h"
 #include "server/store/open_store.h"
@@ -149,7 +150,9 @@ int serve(const k3::ServerOptions& options) {
     k3::SystemRandom random;
     const k3::DrawSchedule schedule(options.intervalSeconds);
     const bool writes = service.watch->holdsWriterRole();
-    k3::DrawFeed feed(*service.store, schedule, random, clock, options.source);
+    // What the parts count, served to Prometheus on the admin address.
+    k3::ServiceMetrics metrics;
+    k3::DrawFeed feed(*service.store, schedule, random, clock, options.source, &metrics);
     std::string error;
     if (!feed.start(error, writes ? k3::DrawRole::Writer : k3::DrawRole::Follower)) {
         return fail(error);
@@ -168,8 +171,8 @@ int serve(const k3::ServerOptions& options) {
     limits.maxConnections = k3::connectionsWithin(
         openFiles > limits.maxPrivateConnections ? openFiles - limits.maxPrivateConnections : 0,
         limits.maxConnections);
-    k3::DrawServer server(*service.store, feed, keys, random, clock, limits);
-    k3::DrawIntake intake(*service.store, schedule, clock, &feed.health());
+    k3::DrawServer server(*service.store, feed, keys, random, clock, limits, metrics);
+    k3::DrawIntake intake(*service.store, schedule, clock, &feed.health(), &metrics);
     const k3::BoundPort bound = server.bind(options.host, options.port);
     if (!bound.port) {
         return fail(cannotListen(options.host, options.port, bound.failure));
@@ -196,8 +199,10 @@ int serve(const k3::ServerOptions& options) {
         }
         adminPort = adminBound.port;
     }
-    k3::ServiceFigures figures(keys, *page.events(), feed, clock, options.source, writes);
-    figures.addTo(k3::ServiceMetrics::process());
+    k3::ServiceFigures figures(metrics, keys, *page.events(), feed, clock, options.source, writes);
+    metrics.addSampler([](std::vector<prometheus::MetricFamily>& families) {
+        for (prometheus::MetricFamily& family : k3::processFigures()) families.push_back(std::move(family));
+    });
     const std::string address = httpAddress(options.host, port);
     const k3::InitSettings init = initSettings(options, address, *service.offer);
     k3::DrawTicker ticker(feed, *service.watch, writes, [&](const k3::TickerNews& news) {

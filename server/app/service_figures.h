@@ -6,8 +6,11 @@
 
 #include "server/feed/draw_origin.h"
 
+#include <prometheus/metric_family.h>
+
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace k3 {
 
@@ -20,15 +23,20 @@ struct TickerNews;
 
 class ServiceFigures {
 public:
-    ServiceFigures(const CallKeyRegistry& keys, const EventStream& events, DrawFeed& feed, Clock& clock,
-                   DrawOrigin source, bool writes);
+    // Adds the figures to what metrics gives Prometheus, so they must outlive its scrapes, and
+    // counts the draws made there.
+    ServiceFigures(ServiceMetrics& metrics, const CallKeyRegistry& keys, const EventStream& events, DrawFeed& feed,
+                   Clock& clock, DrawOrigin source, bool writes);
+    ServiceFigures(const ServiceFigures&) = delete;
+    ServiceFigures& operator=(const ServiceFigures&) = delete;
 
     // Called with each piece of the ticker's news.
     void noteNews(const TickerNews& news);
-    // Adds the figures to what metrics gives Prometheus; they must outlive its scrapes.
-    void addTo(ServiceMetrics& metrics) const;
 
 private:
+    void sample(std::vector<prometheus::MetricFamily>& families) const;
+
+    ServiceMetrics& m_metrics;
     const CallKeyRegistry& m_keys;
     const EventStream& m_events;
     DrawFeed& m_feed;

@@ -10,12 +10,13 @@
 namespace k3 {
 
 DrawFeed::DrawFeed(DrawStore& store, const DrawSchedule& schedule, RandomSource& random, Clock& clock,
-                   DrawOrigin origin)
+                   DrawOrigin origin, ServiceMetrics* metrics)
     : m_store(store),
       m_schedule(schedule),
       m_random(random),
       m_clock(clock),
       m_origin(origin),
+      m_health(metrics),
       m_reader(store, m_recent, m_health) {}
 
 bool DrawFeed::start(std::string& error, DrawRole role) {

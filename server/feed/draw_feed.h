@@ -20,6 +20,7 @@ namespace k3 {
 
 class Clock;
 class RandomSource;
+class ServiceMetrics;
 
 inline constexpr std::string_view kDrawExtra = "吉林快三";
 
@@ -31,8 +32,9 @@ public:
     // Draws a new store starts with, so that a history of 50 is full from the first call.
     static constexpr int kStartHistory = 120;
 
+    // metrics, when given, counts the store's calls and the ones it refused.
     DrawFeed(DrawStore& store, const DrawSchedule& schedule, RandomSource& random, Clock& clock,
-             DrawOrigin origin = DrawOrigin::Random);
+             DrawOrigin origin = DrawOrigin::Random, ServiceMetrics* metrics = nullptr);
 
     // With random draws, as the writer: back-fills an empty store and makes the draws that fell
     // due while no service made them. Otherwise takes the newest stored draw. False with a

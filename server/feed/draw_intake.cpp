@@ -16,21 +16,22 @@ std::string placed(const std::string& place, const std::string& message) {
 }
 
 // The operators' figures: fed draws added and corrections made.
-void countStored(const std::vector<PutResult>& results) {
+void countStored(const std::vector<PutResult>& results, ServiceMetrics& metrics) {
     uint64_t added = 0;
     uint64_t corrected = 0;
     for (const PutResult& result : results) {
         added += result.kind == PutKind::Added ? 1 : 0;
         corrected += result.kind == PutKind::Corrected ? 1 : 0;
     }
-    ServiceMetrics::process().drawsStored(DrawSourceLabel::Feed, added);
-    ServiceMetrics::process().correctionsStored(corrected);
+    metrics.drawsStored(DrawSourceLabel::Feed, added);
+    metrics.correctionsStored(corrected);
 }
 
 }  // namespace
 
-DrawIntake::DrawIntake(DrawStore& store, const DrawSchedule& schedule, Clock& clock, StoreHealth* health)
-    : m_store(store), m_schedule(schedule), m_clock(clock), m_health(health) {}
+DrawIntake::DrawIntake(DrawStore& store, const DrawSchedule& schedule, Clock& clock, StoreHealth* health,
+                       ServiceMetrics* metrics)
+    : m_store(store), m_schedule(schedule), m_clock(clock), m_health(health), m_metrics(metrics) {}
 
 IntakeReport DrawIntake::take(const std::vector<PlacedEntry>& entries, bool mayCorrect,
                               const IntakeWay& way) {
@@ -73,7 +74,7 @@ IntakeReport DrawIntake::take(const std::vector<PlacedEntry>& entries, bool mayC
     if (!outcome.stored()) {
         report.draws.clear();
     }
-    countStored(report.results);
+    if (m_metrics != nullptr) countStored(report.results, *m_metrics);
     return report;
 }
 

@@ -13,6 +13,7 @@ namespace k3 {
 
 class Clock;
 class DrawSchedule;
+class ServiceMetrics;
 class StoreHealth;
 
 // An entry and where it stands in its batch ("line 7"; empty for a single one), for messages.
@@ -49,8 +50,10 @@ struct IntakeReport {
 
 class DrawIntake {
 public:
-    // health, when given, learns whether each write went through.
-    DrawIntake(DrawStore& store, const DrawSchedule& schedule, Clock& clock, StoreHealth* health = nullptr);
+    // health, when given, learns whether each write went through; metrics, when given, counts
+    // the draws added and corrected.
+    DrawIntake(DrawStore& store, const DrawSchedule& schedule, Clock& clock, StoreHealth* health = nullptr,
+               ServiceMetrics* metrics = nullptr);
 
     IntakeReport take(const std::vector<PlacedEntry>& entries, bool mayCorrect, const IntakeWay& way);
 
@@ -59,6 +62,7 @@ private:
     const DrawSchedule& m_schedule;
     Clock& m_clock;
     StoreHealth* m_health;
+    ServiceMetrics* m_metrics;
 };
 
 }  // namespace k3

@@ -21,16 +21,16 @@ ConnectionLimiter::Slot::~Slot() {
 }
 
 ConnectionLimiter::ConnectionLimiter(size_t maxConnections, size_t maxPerAddress,
-                                     std::set<std::string> uncapped, bool countsConnections)
+                                     std::set<std::string> uncapped, ServiceMetrics* metrics)
     : m_maxConnections(maxConnections),
       m_maxPerAddress(maxPerAddress),
       m_uncapped(std::move(uncapped)),
-      m_countsConnections(countsConnections) {}
+      m_metrics(metrics) {}
 
 std::optional<ConnectionLimiter::Slot> ConnectionLimiter::admit(const std::string& address,
                                                                 ConnectionCap* refusedBy) {
     const auto refuse = [&](ConnectionCap cap) {
-        if (m_countsConnections) ServiceMetrics::process().connectionRefused(cap);
+        if (m_metrics != nullptr) m_metrics->connectionRefused(cap);
         if (refusedBy != nullptr) *refusedBy = cap;
         return std::nullopt;
     };
@@ -48,7 +48,7 @@ std::optional<ConnectionLimiter::Slot> ConnectionLimiter::admit(const std::strin
     }
     ++m_perAddress[group];
     ++m_open;
-    if (m_countsConnections) ServiceMetrics::process().connectionOpened();
+    if (m_metrics != nullptr) m_metrics->connectionOpened();
     return Slot(*this, std::move(group));
 }
 
@@ -60,7 +60,7 @@ size_t ConnectionLimiter::open() const {
 void ConnectionLimiter::release(const std::string& address) {
     std::scoped_lock lock(m_mutex);
     --m_open;
-    if (m_countsConnections) ServiceMetrics::process().connectionClosed();
+    if (m_metrics != nullptr) m_metrics->connectionClosed();
     const auto entry = m_perAddress.find(address);
     if (--entry->second == 0) {
         m_perAddress.erase(entry);

@@ -35,10 +35,10 @@ public:
 
     // maxPerAddress 0: no cap per address; uncapped: addresses that have none. The cap stays
     // well above one player's needs, since carrier NAT puts many players behind one address.
-    // countsConnections: what it holds are the service's connections, shown in its figures (not
-    // the event streams, which hold a share of those).
+    // metrics, when given, counts what it admits and refuses: given where it holds the service's
+    // connections, not for the event streams, which hold a share of those.
     ConnectionLimiter(size_t maxConnections, size_t maxPerAddress, std::set<std::string> uncapped = {},
-                      bool countsConnections = true);
+                      ServiceMetrics* metrics = nullptr);
 
     // A slot for one more from address (as client_address.h writes it); nullopt when a cap is
     // reached, and then refusedBy, when given, says which.
@@ -51,7 +51,7 @@ private:
     const size_t m_maxConnections;
     const size_t m_maxPerAddress;
     const std::set<std::string> m_uncapped;
-    const bool m_countsConnections;
+    ServiceMetrics* const m_metrics;
     mutable std::mutex m_mutex;
     size_t m_open = 0;
     // By connectionGroup (an uncapped address by itself); only groups with connections.

@@ -8,6 +8,7 @@
 #include "server/http/connection_limiter.h"
 #include "server/http/http_session.h"
 #include "server/http/session_registry.h"
+#include "server/metrics/service_metrics.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -103,13 +104,14 @@ bool isOutOfResources(const error_code& error) {
 
 class HttpServer::State {
 public:
-    explicit State(const TransportLimits& transportLimits)
+    State(const TransportLimits& transportLimits, ServiceMetrics& serviceMetrics)
         : limits(transportLimits),
           privateLimits(privateLimitsOf(transportLimits)),
-          limiter(transportLimits.maxConnections, transportLimits.maxPerAddress,
-                  transportLimits.trustedProxies),
-          privateLimiter(transportLimits.maxPrivateConnections, 0),
-          streams(transportLimits.maxStreams, transportLimits.maxStreamsPerAddress, {}, false) {}
+          metrics(serviceMetrics),
+          limiter(transportLimits.maxConnections, transportLimits.maxPerAddress, transportLimits.trustedProxies,
+                  &serviceMetrics),
+          privateLimiter(transportLimits.maxPrivateConnections, 0, {}, &serviceMetrics),
+          streams(transportLimits.maxStreams, transportLimits.maxStreamsPerAddress) {}
 
     // One address served, with the handler of its requests (set by run() for the first) and the
     // cap its connections count against.
@@ -137,6 +139,7 @@ public:
 
     const TransportLimits limits;
     const TransportLimits privateLimits;
+    ServiceMetrics& metrics;
     // Declared before the io_contexts: sessions still queued in them give their slots back and
     // leave the registry when they are destroyed.
     ConnectionLimiter limiter;
@@ -186,7 +189,7 @@ BoundPort HttpServer::State::bind(const std::string& host, int port, ConnectionL
 void HttpServer::State::setHandler(Listener& listener, RequestHandler& handler, const TransportLimits& within,
                                    ConnectionLimiter* streamCap) {
     listener.context = &sessionContexts.emplace_back(
-        SessionContext{within, handler, sessions, workers, stopping, streamCap});
+        SessionContext{within, handler, sessions, workers, stopping, streamCap, metrics.requests()});
 }
 
 void HttpServer::State::accept(Listener& listener) {
@@ -297,7 +300,8 @@ void HttpServer::State::finish() {
     }
 }
 
-HttpServer::HttpServer(const TransportLimits& limits) : m_state(std::make_unique<State>(limits)) {}
+HttpServer::HttpServer(const TransportLimits& limits, ServiceMetrics& metrics)
+    : m_state(std::make_unique<State>(limits, metrics)) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -12,6 +12,7 @@
 namespace k3 {
 
 class RequestHandler;
+class ServiceMetrics;
 
 // An address served, or why it cannot be.
 struct BoundPort {
@@ -21,7 +22,8 @@ struct BoundPort {
 
 class HttpServer {
 public:
-    explicit HttpServer(const TransportLimits& limits);
+    // metrics counts the connections and the requests answered.
+    HttpServer(const TransportLimits& limits, ServiceMetrics& metrics);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -218,7 +218,7 @@ void HttpSession::refuse(int status) {
 
 void HttpSession::count(const HttpReply& reply) const {
     const auto took = std::chrono::steady_clock::now() - m_requestRead;
-    RequestFigures& figures = ServiceMetrics::process().requests();
+    RequestFigures& figures = m_context.figures;
     figures.answered(reply.route, reply.status, took);
     if (reply.route == RouteLabel::Protocol) figures.called(reply.call, took);
 }

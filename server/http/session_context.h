@@ -6,6 +6,7 @@
 #include "server/http/http_exchange.h"
 #include "server/http/session_registry.h"
 #include "server/http/transport_limits.h"
+#include "server/metrics/request_figures.h"
 
 #include <boost/asio/thread_pool.hpp>
 
@@ -20,6 +21,7 @@ struct SessionContext {
     boost::asio::thread_pool& workers;  // for requests that may wait on the disk
     const std::atomic<bool>& stopping;
     ConnectionLimiter* streams;  // the cap on event streams; none where no stream is served
+    RequestFigures& figures;     // counts each request answered
 };
 
 }  // namespace k3

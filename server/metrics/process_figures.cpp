@@ -2,7 +2,7 @@
 // usual dashboards read them.
 #include "server/metrics/process_figures.h"
 
-#include "server/metrics/service_metrics.h"
+#include "server/metrics/metric_family.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

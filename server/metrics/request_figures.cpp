@@ -2,6 +2,8 @@
 // moment before its duration, which Prometheus does not mind.
 #include "server/metrics/request_figures.h"
 
+#include "server/metrics/metric_family.h"
+
 #include <algorithm>
 #include <string>
 
@@ -20,14 +22,6 @@ prometheus::ClientMetric::Label label(std::string name, std::string_view value) 
 }
 
 }  // namespace
-
-prometheus::MetricFamily metricFamily(std::string name, std::string help, prometheus::MetricType type) {
-    prometheus::MetricFamily result;
-    result.name = std::move(name);
-    result.help = std::move(help);
-    result.type = type;
-    return result;
-}
 
 CallLabel callLabelOf(std::string_view function) {
     const auto found = std::find(kCallNames.begin() + 1, kCallNames.end() - 1, function);

@@ -44,9 +44,6 @@ enum class CallLabel : uint8_t {
     Count
 };
 
-// A family without metrics yet, of that name, help text and type.
-prometheus::MetricFamily metricFamily(std::string name, std::string help, prometheus::MetricType type);
-
 // The label of a call function's name; Refused for a name that is not one of them.
 CallLabel callLabelOf(std::string_view function);
 

@@ -1,17 +1,12 @@
 #include "server/metrics/service_metrics.h"
 
-#include "server/metrics/process_figures.h"
+#include "server/metrics/metric_family.h"
 
 #include <prometheus/text_serializer.h>
 
 #include <sstream>
 
 namespace k3 {
-
-ServiceMetrics& ServiceMetrics::process() {
-    static ServiceMetrics metrics;
-    return metrics;
-}
 
 void ServiceMetrics::connectionRefused(ConnectionCap cap) {
     m_refused[static_cast<size_t>(cap)].fetch_add(1, std::memory_order_relaxed);
@@ -28,21 +23,6 @@ void ServiceMetrics::storeFailed(StoreFailure failure) {
 
 void ServiceMetrics::drawsStored(DrawSourceLabel source, uint64_t count) {
     m_drawsStored[static_cast<size_t>(source)].fetch_add(count, std::memory_order_relaxed);
-}
-
-prometheus::MetricFamily gaugeFamily(std::string name, std::string help, double value) {
-    prometheus::MetricFamily family = metricFamily(std::move(name), std::move(help), prometheus::MetricType::Gauge);
-    prometheus::ClientMetric metric;
-    metric.gauge.value = value;
-    family.metric.push_back(std::move(metric));
-    return family;
-}
-
-prometheus::MetricFamily counterFamily(std::string name, std::string help, double value) {
-    prometheus::MetricFamily family = gaugeFamily(std::move(name), std::move(help), 0);
-    family.type = prometheus::MetricType::Counter;
-    family.metric.front().counter.value = value;
-    return family;
 }
 
 namespace {
@@ -88,7 +68,6 @@ std::string ServiceMetrics::text() const {
         const std::lock_guard lock(m_samplersMutex);
         for (const Sampler& sampler : m_samplers) sampler(families);
     }
-    for (prometheus::MetricFamily& family : processFigures()) families.push_back(std::move(family));
     std::ostringstream out;
     prometheus::TextSerializer().Serialize(out, families);
     return out.str();

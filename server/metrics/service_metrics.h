@@ -30,9 +30,6 @@ public:
     // Adds the families it reads to the scrape's.
     using Sampler = std::function<void(std::vector<prometheus::MetricFamily>&)>;
 
-    // The figures of this process, which every part reports to.
-    static ServiceMetrics& process();
-
     RequestFigures& requests() { return m_requests; }
 
     void connectionOpened() { m_openConnections.fetch_add(1, std::memory_order_relaxed); }
@@ -64,9 +61,5 @@ private:
     mutable std::mutex m_samplersMutex;  // taken per scrape only
     std::vector<Sampler> m_samplers;
 };
-
-// A family of one gauge, or of one counter, for samplers.
-prometheus::MetricFamily gaugeFamily(std::string name, std::string help, double value);
-prometheus::MetricFamily counterFamily(std::string name, std::string help, double value);
 
 }  // namespace k3

@@ -15,7 +15,7 @@ StoreHealth::Call::Call(StoreHealth& health) : m_health(health), m_started(Clock
 }
 
 StoreHealth::Call::~Call() {
-    ServiceMetrics::process().storeCalled(Clock::now() - m_started);
+    if (m_health.m_metrics != nullptr) m_health.m_metrics->storeCalled(Clock::now() - m_started);
     std::scoped_lock lock(m_health.m_mutex);
     m_health.m_calls.erase(m_entry);
 }
@@ -26,7 +26,7 @@ void StoreHealth::readSucceeded() {
 }
 
 void StoreHealth::readFailed(const std::string& reason) {
-    ServiceMetrics::process().storeFailed(StoreFailure::Read);
+    if (m_metrics != nullptr) m_metrics->storeFailed(StoreFailure::Read);
     std::scoped_lock lock(m_mutex);
     note(m_readProblem, reason.empty() ? "refused" : reason, "read");
 }
@@ -37,7 +37,7 @@ void StoreHealth::writeSucceeded() {
 }
 
 void StoreHealth::writeFailed(const std::string& reason) {
-    ServiceMetrics::process().storeFailed(StoreFailure::Write);
+    if (m_metrics != nullptr) m_metrics->storeFailed(StoreFailure::Write);
     std::scoped_lock lock(m_mutex);
     note(m_writeProblem, reason.empty() ? "refused" : reason, "written");
 }

@@ -10,6 +10,8 @@
 
 namespace k3 {
 
+class ServiceMetrics;
+
 class StoreHealth {
 public:
     using Clock = std::chrono::steady_clock;
@@ -35,6 +37,9 @@ public:
         Clock::time_point m_started;
     };
 
+    // metrics, when given, counts each call and each failure.
+    explicit StoreHealth(ServiceMetrics* metrics = nullptr) : m_metrics(metrics) {}
+
     void readSucceeded();
     void readFailed(const std::string& reason);
     void writeSucceeded();
@@ -47,6 +52,7 @@ private:
     // Logs a change of either problem; called with the mutex held.
     void note(std::string& problem, const std::string& now, const char* what);
 
+    ServiceMetrics* const m_metrics;
     std::mutex m_mutex;
     std::string m_readProblem;
     std::string m_writeProblem;

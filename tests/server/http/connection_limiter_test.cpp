@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace k3 {
@@ -67,6 +68,29 @@ TEST(ConnectionLimiterTest, AClosedConnectionGivesItsPlaceBack) {
     EXPECT_EQ(limiter.open(), 0u);
     EXPECT_TRUE(limiter.admit("10.0.0.1"));
     EXPECT_EQ(limiter.open(), 0u);  // the slot above was a temporary
+}
+
+bool holdsLine(const ServiceMetrics& metrics, const std::string& line) {
+    return metrics.text().find(line + "\n") != std::string::npos;
+}
+
+TEST(ConnectionLimiterTest, CountsIntoTheFiguresItIsGivenAndNoOthers) {
+    ServiceMetrics counted;
+    ServiceMetrics other;
+    ConnectionLimiter limiter(3, 2, {}, &counted);
+    ConnectionLimiter streams(3, 2);  // counts nowhere
+    {
+        const Slots held = admitUpTo(limiter, "10.0.0.1", 3);
+        const Slots more = admitUpTo(limiter, "10.0.0.2", 2);
+        const Slots streamed = admitUpTo(streams, "10.0.0.3", 3);
+        EXPECT_FALSE(limiter.admit("10.0.0.4"));
+        EXPECT_TRUE(holdsLine(counted, "k3drawd_connections_open 3")) << counted.text();
+        EXPECT_TRUE(holdsLine(counted, "k3drawd_connections_refused_total{cap=\"address\"} 1")) << counted.text();
+        EXPECT_TRUE(holdsLine(counted, "k3drawd_connections_refused_total{cap=\"total\"} 2")) << counted.text();
+    }
+    EXPECT_TRUE(holdsLine(counted, "k3drawd_connections_open 0")) << counted.text();
+    EXPECT_TRUE(holdsLine(other, "k3drawd_connections_open 0"));
+    EXPECT_TRUE(holdsLine(other, "k3drawd_connections_refused_total{cap=\"address\"} 0"));
 }
 
 }  // namespace

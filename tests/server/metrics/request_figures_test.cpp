@@ -1,5 +1,7 @@
 // The request figures: exact counts from many threads at once, statuses outside the table as
 // "other", durations in cumulative buckets, and call names that are not functions as "refused".
+#include "server/metrics/metric_family.h"
+#include "server/metrics/process_figures.h"
 #include "server/metrics/request_figures.h"
 #include "server/metrics/service_metrics.h"
 
@@ -110,6 +112,9 @@ TEST(ServiceMetricsTest, TheTextHoldsConnectionsSamplersAndProcessFigures) {
     metrics.connectionRefused(ConnectionCap::Address);
     metrics.addSampler([](std::vector<prometheus::MetricFamily>& families) {
         families.push_back(gaugeFamily("k3drawd_test_figure", "A figure of the test.", 42));
+    });
+    metrics.addSampler([](std::vector<prometheus::MetricFamily>& families) {
+        for (prometheus::MetricFamily& family : processFigures()) families.push_back(std::move(family));
     });
     const std::string text = metrics.text();
     for (const char* line : {"k3drawd_connections_open 1\n", "k3drawd_connections_refused_total{cap=\"address\"} 1\n",

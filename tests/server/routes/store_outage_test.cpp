@@ -89,7 +89,8 @@ protected:
 
     // The health check on the operator's address, which gives the reason.
     HttpReply operatorHealth() {
-        AdminRoutes operatorSide(nullptr, ServiceMetrics::process(), m_feed->health());
+        ServiceMetrics metrics;
+        AdminRoutes operatorSide(nullptr, metrics, m_feed->health());
         HttpRequest request;
         request.method = "GET";
         request.path = "/healthz";

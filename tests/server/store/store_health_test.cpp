@@ -3,6 +3,7 @@
 #include "server/store/store_health.h"
 
 #include "platform/log.h"
+#include "server/metrics/service_metrics.h"
 #include "tests/support/stderr_capture.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,28 @@ TEST(StoreHealthTest, ACallThatDoesNotComeBackTurnsTheHealthAndIsLoggedOnce) {
     }
     EXPECT_TRUE(health.state(start + StoreHealth::kLongestWait + 3s).healthy);
     EXPECT_EQ(log.written(), "k3test: the database does not answer\nk3test: the database answers again\n");
+}
+
+TEST(StoreHealthTest, CountsEachCallAndFailureIntoTheFiguresItIsGiven) {
+    setLogProgram("k3test");
+    const test::StderrCapture log;
+    ServiceMetrics metrics;
+    StoreHealth health(&metrics);
+    StoreHealth uncounted;
+    for (int call = 0; call < 3; ++call) {
+        const StoreHealth::Call counted(health);
+        const StoreHealth::Call elsewhere(uncounted);
+    }
+    health.readFailed("connection refused");
+    health.writeFailed("");
+    health.writeFailed("");
+    uncounted.readFailed("connection refused");
+    const std::string text = metrics.text();
+    for (const char* line : {"k3drawd_store_call_duration_seconds_count 3\n",
+                             "k3drawd_store_errors_total{kind=\"read\"} 1\n",
+                             "k3drawd_store_errors_total{kind=\"write\"} 2\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " missing from\n" << text;
+    }
 }
 
 }  // namespace
