@@ -28,10 +28,10 @@ UpdateReport UpdateJob::run(const DownloadProgress& progress, const std::atomic<
     if (!replacement.isOpen()) {
         return {false, replaceFailedMessage};
     }
-    const DownloadResult download =
+    const Result<int64_t> download =
         downloadToFile(m_arguments.downloadUrl, replacement.descriptor(), progress, cancel);
-    if (!download.complete) {
-        return {false, downloadFailedPrefix + download.problem};
+    if (!download.ok()) {
+        return {false, downloadFailedPrefix + download.error()};
     }
     m_oldProgram.waitForExit();
     if (!replacement.commit()) {
