@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.honest = (data[0] & 8) != 0;
     FakeClock clock(1000, 7);
     fuzz::IgnoredMessages messages;
-    const ReplayResult result = runReplay(options, history.value(), clock, messages);
-    fuzz::require(result.planBox.has_value(), "the default plan replays any history");
+    const Result<std::string> planBox = runReplay(options, history.value(), clock, messages);
+    fuzz::require(planBox.ok(), "the default plan replays any history");
     return 0;
 }

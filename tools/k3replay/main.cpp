@@ -57,11 +57,11 @@ int main(int argc, char** argv) {
     }
     const std::unique_ptr<k3::Clock> clock = makeClock(options);
     StandardErrorMessages messages;
-    const k3::ReplayResult result = k3::runReplay(options, history.value(), *clock, messages);
-    if (!result.planBox) {
-        return failUsage(result.error);
+    const k3::Result<std::string> planBox = k3::runReplay(options, history.value(), *clock, messages);
+    if (!planBox.ok()) {
+        return failUsage(planBox.error());
     }
-    std::fwrite(result.planBox->data(), 1, result.planBox->size(), stdout);
+    std::fwrite(planBox.value().data(), 1, planBox.value().size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         return fail("cannot write the plan text to standard output");
     }
