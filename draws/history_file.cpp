@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace k3 {
 namespace {
@@ -54,7 +55,7 @@ DrawTable parseDrawTable(std::string_view text) {
     return table;
 }
 
-HistoryText readHistoryText(const std::string& path) {
+Result<std::string> readHistoryText(const std::string& path) {
     std::optional<std::string> bytes;
     if (path == "-") {
         bytes = readAll(stdin);
@@ -62,28 +63,28 @@ HistoryText readHistoryText(const std::string& path) {
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openUtf8File(path, "rb"),
                                                                    &std::fclose);
         if (!file) {
-            return {std::nullopt, "cannot open " + path + ": " + std::strerror(errno)};
+            return Failure{"cannot open " + path + ": " + std::strerror(errno)};
         }
         bytes = readAll(file.get());
     }
     if (!bytes) {
-        return {std::nullopt, "cannot read " + path + ": " + std::strerror(errno)};
+        return Failure{"cannot read " + path + ": " + std::strerror(errno)};
     }
     if (!isValidUtf8(*bytes)) {
-        return {std::nullopt, path + " is not UTF-8 text"};
+        return Failure{path + " is not UTF-8 text"};
     }
     if (std::string_view(*bytes).starts_with(kByteOrderMark)) {
         bytes->erase(0, kByteOrderMark.size());
     }
-    return {std::move(bytes), {}};
+    return std::move(*bytes);
 }
 
-HistoryFile readHistoryFile(const std::string& path) {
-    HistoryText read = readHistoryText(path);
-    if (!read.text) {
-        return {std::nullopt, std::move(read.error)};
+Result<DrawTable> readHistoryFile(const std::string& path) {
+    const Result<std::string> read = readHistoryText(path);
+    if (!read.ok()) {
+        return Failure{read.error()};
     }
-    return {parseDrawTable(*read.text), {}};
+    return parseDrawTable(read.value());
 }
 
 }  // namespace k3

@@ -2,7 +2,8 @@
 // as k3drawd imports it.
 #pragma once
 
-#include <optional>
+#include "platform/result.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,21 +24,11 @@ std::vector<DrawLine> readDrawLines(std::string_view text);
 // One row per non-blank line (CRLF or LF), its fields split at "|+|"; newest first as written.
 DrawTable parseDrawTable(std::string_view text);
 
-struct HistoryText {
-    std::optional<std::string> text;  // none when the file could not be used
-    std::string error;
-};
-
-// The whole text of the file, or of standard input for "-". The text must be UTF-8; a leading
-// byte-order mark is dropped.
-HistoryText readHistoryText(const std::string& path);
-
-struct HistoryFile {
-    std::optional<DrawTable> table;  // none when the file could not be used
-    std::string error;
-};
+// The whole text of the file, or of standard input for "-", or why it cannot be used. The text
+// must be UTF-8; a leading byte-order mark is dropped.
+Result<std::string> readHistoryText(const std::string& path);
 
 // Reads and parses the file, or standard input for "-", as readHistoryText does.
-HistoryFile readHistoryFile(const std::string& path);
+Result<DrawTable> readHistoryFile(const std::string& path);
 
 }  // namespace k3

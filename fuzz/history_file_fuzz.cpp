@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     static const ScratchFile scratch;
-    const HistoryFile history = readHistoryFile(scratch.write(fuzz::asText(data + 1, size - 1)));
-    if (!history.table) {
-        fuzz::require(!history.error.empty(), "a file that cannot be used says why");
+    const Result<DrawTable> history = readHistoryFile(scratch.write(fuzz::asText(data + 1, size - 1)));
+    if (!history.ok()) {
+        fuzz::require(!history.error().empty(), "a file that cannot be used says why");
         return 0;
     }
     ReplayOptions options;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.honest = (data[0] & 8) != 0;
     FakeClock clock(1000, 7);
     fuzz::IgnoredMessages messages;
-    const ReplayResult result = runReplay(options, *history.table, clock, messages);
-    fuzz::require(result.planBox.has_value(), "the default plan replays any history");
+    const Result<std::string> planBox = runReplay(options, history.value(), clock, messages);
+    fuzz::require(planBox.ok(), "the default plan replays any history");
     return 0;
 }

@@ -19,12 +19,13 @@ uint32_t drawTick(const DrawRecord& draw) {
     return tick != 0 ? tick : 1;
 }
 
-PlanReplay replayPlan(const PlanReplayRequest& request, const std::vector<std::vector<std::string>>& table,
-                      Clock& clock, MessageBoxes& messages) {
+Result<PlanReplay> replayPlan(const PlanReplayRequest& request,
+                              const std::vector<std::vector<std::string>>& table, Clock& clock,
+                              MessageBoxes& messages) {
     using Table = std::vector<std::vector<std::string>>;
     PlanManager manager(clock);
     if (!addStartUpPlan(manager, request.spec, request.spec, request.periods)) {
-        return {std::nullopt, {}, "not a plan spec the plan engine knows: " + request.spec};
+        return Failure{"not a plan spec the plan engine knows: " + request.spec};
     }
 
     DrawHistory history;
@@ -49,7 +50,7 @@ PlanReplay replayPlan(const PlanReplayRequest& request, const std::vector<std::v
         history.insertNewest(draw);
     }
     if (live > 0) controller.refreshPlanView();
-    PlanReplay result{view.text(), {}, {}};
+    PlanReplay result{view.text(), {}};
     manager.copyPlan(request.spec, result.plan);
     return result;
 }

@@ -7,10 +7,10 @@
 #include "plan/plan_record.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/result.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,14 +36,15 @@ struct PlanReplayRequest {
 };
 
 struct PlanReplay {
-    std::optional<std::string> planBox;  // the plan box text, byte for byte; none on failure
-    PlanRecord plan;                     // the plan's rows at the end
-    std::string error;                   // why there is no plan box
+    std::string planBox;  // the plan box text, byte for byte
+    PlanRecord plan;      // the plan's rows at the end
 };
 
 // table holds one draw a row, newest first, as the service sends it. The draws after the live
-// newest ones become the 50-draw start-up history (empty records when there are fewer).
-PlanReplay replayPlan(const PlanReplayRequest& request, const std::vector<std::vector<std::string>>& table,
-                      Clock& clock, MessageBoxes& messages);
+// newest ones become the 50-draw start-up history (empty records when there are fewer). Fails
+// when the plan engine does not know the spec.
+Result<PlanReplay> replayPlan(const PlanReplayRequest& request,
+                              const std::vector<std::vector<std::string>>& table, Clock& clock,
+                              MessageBoxes& messages);
 
 }  // namespace k3

@@ -32,21 +32,18 @@ void warnWhenOthersMayRead(const std::string& path, std::string_view what) {
 
 }  // namespace
 
-std::optional<std::string> readSecretFile(const std::string& path, std::string_view what,
-                                          std::string& error) {
+Result<std::string> readSecretFile(const std::string& path, std::string_view what) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
     if (!file) {
-        error = "cannot read the " + std::string(what) + " file " + path;
-        return std::nullopt;
+        return Failure{"cannot read the " + std::string(what) + " file " + path};
     }
     warnWhenOthersMayRead(path, what);
     const std::string text = content.str();
     const size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string::npos) {
-        error = "the " + std::string(what) + " file " + path + " is empty";
-        return std::nullopt;
+        return Failure{"the " + std::string(what) + " file " + path + " is empty"};
     }
     return text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
 }

@@ -34,14 +34,15 @@ HonestBacktest honestBacktest(const std::string& spec, int32_t periods, const st
     const std::size_t live = draws.size() > kStartHistorySize ? draws.size() - kStartHistorySize : 0;
     HonestBacktest result;
     KeptMessages messages(result.engineMessages);
-    PlanReplay replay = replayPlan({spec, periods, live, HistoryReplay::Honest}, table, clock, messages);
-    if (!replay.planBox) {
-        result.error = std::move(replay.error);
+    Result<PlanReplay> replay =
+        replayPlan({spec, periods, live, HistoryReplay::Honest}, table, clock, messages);
+    if (!replay.ok()) {
+        result.error = replay.error();
         return result;
     }
-    result.figures = planFigures(replay.plan);
-    result.plan = std::move(replay.plan);
-    result.planBox = std::move(*replay.planBox);
+    result.figures = planFigures(replay.value().plan);
+    result.plan = std::move(replay.value().plan);
+    result.planBox = std::move(replay.value().planBox);
     return result;
 }
 

@@ -21,7 +21,8 @@ public:
 
 }  // namespace
 
-HonestPlan honestPlan(const std::string& spec, int32_t periods, const std::vector<DrawRecord>& draws) {
+Result<HonestPlan> honestPlan(const std::string& spec, int32_t periods,
+                              const std::vector<DrawRecord>& draws) {
     const std::size_t count = std::min(draws.size(), kHonestPlanDraws);
     std::vector<std::vector<std::string>> table;
     table.reserve(count);
@@ -30,17 +31,14 @@ HonestPlan honestPlan(const std::string& spec, int32_t periods, const std::vecto
     // Only the empty start-up history's placeholder draw reads the clock, and it changes no plan.
     FakeClock unused;
     NoMessages messages;
-    PlanReplay replay = replayPlan({spec, periods, count, HistoryReplay::Honest, LiveSeeds::DrawTimes}, table,
-                                   unused, messages);
-    HonestPlan result;
-    if (!replay.planBox) {
-        result.error = std::move(replay.error);
-        return result;
+    Result<PlanReplay> replay = replayPlan(
+        {spec, periods, count, HistoryReplay::Honest, LiveSeeds::DrawTimes}, table, unused, messages);
+    if (!replay.ok()) {
+        return Failure{replay.error()};
     }
-    result.planBox = std::move(replay.planBox);
-    result.figures = planFigures(replay.plan);
-    result.plan = std::move(replay.plan);
-    return result;
+    PlanReplay& replayed = replay.value();
+    const PlanFigures figures = planFigures(replayed.plan);
+    return HonestPlan{std::move(replayed.planBox), std::move(replayed.plan), figures};
 }
 
 }  // namespace k3

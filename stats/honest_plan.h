@@ -6,11 +6,11 @@
 
 #include "draws/draw_record.h"
 #include "plan/plan_record.h"
+#include "platform/result.h"
 #include "stats/plan_figures.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +29,13 @@ inline constexpr std::string_view kHonestPlanNote =
     "客户端的计划框在重建历史时已知下一期的开奖号码，所以它显示的中奖率更高。";
 
 struct HonestPlan {
-    std::optional<std::string> planBox;  // the plan box text, byte for byte; none on failure
+    std::string planBox;  // the plan box text, byte for byte
     PlanRecord plan;
     PlanFigures figures;
-    std::string error;
 };
 
 // draws: newest first, as the service sends them; the newest kHonestPlanDraws are replayed.
-HonestPlan honestPlan(const std::string& spec, int32_t periods, const std::vector<DrawRecord>& draws);
+// Fails when the plan engine does not know the spec.
+Result<HonestPlan> honestPlan(const std::string& spec, int32_t periods, const std::vector<DrawRecord>& draws);
 
 }  // namespace k3

@@ -3,27 +3,27 @@
 
 namespace k3 {
 
-std::string downloadProblem(const TransferFacts& facts) {
+Result<int64_t> downloadOutcome(const TransferFacts& facts) {
     if (facts.writeFailed) {
-        return "无法写入临时文件";
+        return Failure{"无法写入临时文件"};
     }
     if (facts.cancelled) {
-        return "下载已取消";
+        return Failure{"下载已取消"};
     }
     if (!facts.transportError.empty()) {
-        return facts.transportError;
+        return Failure{facts.transportError};
     }
     if (facts.status != 200) {
-        return "服务器返回 HTTP " + std::to_string(facts.status);
+        return Failure{"服务器返回 HTTP " + std::to_string(facts.status)};
     }
     if (facts.bytes == 0) {
-        return "下载的文件是空的";
+        return Failure{"下载的文件是空的"};
     }
     if (facts.announced >= 0 && facts.announced != facts.bytes) {
-        return "文件不完整：收到 " + std::to_string(facts.bytes) + " 字节，应为 " + std::to_string(facts.announced) +
-               " 字节";
+        return Failure{"文件不完整：收到 " + std::to_string(facts.bytes) + " 字节，应为 " +
+                       std::to_string(facts.announced) + " 字节"};
     }
-    return {};
+    return facts.bytes;
 }
 
 }  // namespace k3

@@ -64,11 +64,11 @@ TransferFacts factsOf(CURL* curl, CURLcode code, const Transfer& transfer) {
 
 }  // namespace
 
-DownloadResult downloadToFile(const std::string& url, int fd, const DownloadProgress& progress,
-                              const std::atomic<bool>& cancel) {
+Result<int64_t> downloadToFile(const std::string& url, int fd, const DownloadProgress& progress,
+                               const std::atomic<bool>& cancel) {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) {
-        return {false, "无法初始化下载", 0};
+        return Failure{"无法初始化下载"};
     }
     Transfer transfer{fd, progress, cancel};
     CURL* handle = curl.get();
@@ -87,8 +87,7 @@ DownloadResult downloadToFile(const std::string& url, int fd, const DownloadProg
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     const CURLcode code = curl_easy_perform(handle);
-    std::string problem = downloadProblem(factsOf(handle, code, transfer));
-    return {problem.empty(), std::move(problem), transfer.bytes};
+    return downloadOutcome(factsOf(handle, code, transfer));
 }
 
 }  // namespace k3

@@ -110,11 +110,9 @@ TransferFacts transfer(const std::string& url, int fd, const DownloadProgress& p
 
 }  // namespace
 
-DownloadResult downloadToFile(const std::string& url, int fd, const DownloadProgress& progress,
-                              const std::atomic<bool>& cancel) {
-    const TransferFacts facts = transfer(url, fd, progress, cancel);
-    std::string problem = downloadProblem(facts);
-    return {problem.empty(), std::move(problem), facts.bytes};
+Result<int64_t> downloadToFile(const std::string& url, int fd, const DownloadProgress& progress,
+                               const std::atomic<bool>& cancel) {
+    return downloadOutcome(transfer(url, fd, progress, cancel));
 }
 
 }  // namespace k3

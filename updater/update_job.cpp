@@ -19,28 +19,28 @@ UpdateJob::UpdateJob(UpdaterArguments arguments, std::string directory, ProgramE
       m_oldProgram(oldProgram),
       m_processes(processes) {}
 
-UpdateReport UpdateJob::run(const DownloadProgress& progress, const std::atomic<bool>& cancel) {
+Result<void> UpdateJob::run(const DownloadProgress& progress, const std::atomic<bool>& cancel) {
     // From UTF-8 as such: a plain string would be read in the system's code page on Windows.
     ReplacingFile replacement(std::filesystem::path(std::u8string(m_programPath.begin(), m_programPath.end())),
                               newProgramMode);
     // A directory that takes no new file cannot take the replaced program either: say so
     // before spending the download.
     if (!replacement.isOpen()) {
-        return {false, replaceFailedMessage};
+        return Failure{replaceFailedMessage};
     }
-    const DownloadResult download =
+    const Result<int64_t> download =
         downloadToFile(m_arguments.downloadUrl, replacement.descriptor(), progress, cancel);
-    if (!download.complete) {
-        return {false, downloadFailedPrefix + download.problem};
+    if (!download.ok()) {
+        return Failure{downloadFailedPrefix + download.error()};
     }
     m_oldProgram.waitForExit();
     if (!replacement.commit()) {
-        return {false, replaceFailedMessage};
+        return Failure{replaceFailedMessage};
     }
     if (!m_processes.startDetached(m_programPath, {})) {
-        return {false, "新版本已安装，但无法启动：" + m_programPath};
+        return Failure{"新版本已安装，但无法启动：" + m_programPath};
     }
-    return {true, {}};
+    return {};
 }
 
 }  // namespace k3

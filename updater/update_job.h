@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "platform/result.h"
 #include "updater/download.h"
 #include "updater/parent_program_wait.h"
 #include "updater/process_starter.h"
@@ -14,11 +15,6 @@ namespace k3 {
 
 inline constexpr const char* replaceFailedMessage = "替换原文件失败!文件可能被占用!请尝试解除文件占用并重试";
 inline constexpr const char* downloadFailedPrefix = "下载新版本失败！";
-
-struct UpdateReport {
-    bool succeeded = false;
-    std::string message;  // for the user when the update failed
-};
 
 class UpdateJob {
 public:
@@ -30,8 +26,8 @@ public:
 
     // Downloads the new version beside the program, checks it is complete, waits for the old
     // program to end, swaps the file in and starts it. On any failure the old program file
-    // is left as it was.
-    UpdateReport run(const DownloadProgress& progress, const std::atomic<bool>& cancel);
+    // is left as it was, and the failure's message is for the user.
+    Result<void> run(const DownloadProgress& progress, const std::atomic<bool>& cancel);
 
 private:
     UpdaterArguments m_arguments;

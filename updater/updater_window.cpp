@@ -37,14 +37,17 @@ UpdaterWindow::~UpdaterWindow() {
 
 void UpdaterWindow::start() {
     m_worker = std::thread([this] {
-        const UpdateReport report = m_job.run(
+        const Result<void> report = m_job.run(
             [this](int64_t received, int64_t total) {
                 QMetaObject::invokeMethod(
                     this, [this, received, total] { showProgress(received, total); }, Qt::QueuedConnection);
             },
             m_cancel);
         QMetaObject::invokeMethod(
-            this, [this, report] { emit finished(report.succeeded, QString::fromStdString(report.message)); },
+            this,
+            [this, report] {
+                emit finished(report.ok(), report.ok() ? QString() : QString::fromStdString(report.error()));
+            },
             Qt::QueuedConnection);
     });
 }

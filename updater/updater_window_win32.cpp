@@ -88,7 +88,7 @@ bool UpdaterWindow::run(const std::function<void(HWND, const std::string&)>& onF
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
-    return m_finished && m_report.succeeded;
+    return m_finished && m_report.ok();
 }
 
 void UpdaterWindow::createControls() {
@@ -135,8 +135,8 @@ LRESULT UpdaterWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case finishedMessage:
         m_worker.join();  // it has posted its last message: its report is complete
         m_finished = true;
-        if (!m_report.succeeded && m_onFailure) {
-            m_onFailure(m_window, m_report.message);
+        if (!m_report.ok() && m_onFailure) {
+            m_onFailure(m_window, m_report.error());
         }
         ::DestroyWindow(m_window);
         return 0;

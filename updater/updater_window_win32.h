@@ -37,7 +37,7 @@ private:
     HWND m_window = nullptr;
     HWND m_progress = nullptr;
     HFONT m_font = nullptr;
-    UpdateReport m_report;  // the worker's, read once it has been joined
+    Result<void> m_report;  // the worker's, read once it has been joined
     bool m_finished = false;
     std::atomic<bool> m_cancel{false};
     std::thread m_worker;

@@ -24,9 +24,8 @@ public:
         return inputs;
     }
     k3::DrawFetcher fetcher() const override {
-        return [draws = m_all](int32_t count, Draws& out, std::string&, const std::atomic<bool>&) {
-            out = Draws(draws.begin(), draws.begin() + count);
-            return true;
+        return [draws = m_all](int32_t count, const std::atomic<bool>&) -> k3::Result<Draws> {
+            return Draws(draws.begin(), draws.begin() + count);
         };
     }
 

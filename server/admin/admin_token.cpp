@@ -6,14 +6,18 @@
 namespace k3 {
 
 std::optional<std::string> readAdminToken(const std::string& path, std::string& error) {
-    std::optional<std::string> token = readSecretFile(path, "admin token", error);
-    if (token && token->size() < kShortestAdminToken) {
-        error = "the admin token in " + path + " has " + std::to_string(token->size()) +
+    Result<std::string> token = readSecretFile(path, "admin token");
+    if (!token.ok()) {
+        error = token.error();
+        return std::nullopt;
+    }
+    if (token.value().size() < kShortestAdminToken) {
+        error = "the admin token in " + path + " has " + std::to_string(token.value().size()) +
                 " characters; at least " + std::to_string(kShortestAdminToken) +
                 " are needed (e.g. from: head -c 24 /dev/urandom | base64)";
         return std::nullopt;
     }
-    return token;
+    return std::move(token).value();
 }
 
 bool isAdminToken(std::string_view presented, std::string_view token) {

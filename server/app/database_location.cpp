@@ -38,11 +38,12 @@ std::optional<std::string> databaseLocation(const std::string& db, const std::st
         error = "--db-password-file is for a postgresql:// database, not " + db;
         return std::nullopt;
     }
-    const std::optional<std::string> password = readSecretFile(passwordFile, "database password", error);
-    if (!password) {
+    const Result<std::string> password = readSecretFile(passwordFile, "database password");
+    if (!password.ok()) {
+        error = password.error();
         return std::nullopt;
     }
-    return withPassword(db, *password);
+    return withPassword(db, password.value());
 }
 
 }  // namespace k3

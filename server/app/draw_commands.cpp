@@ -74,13 +74,13 @@ std::optional<DrawEntry> entryOfLine(const DrawLine& line, std::string& error) {
 
 int runImport(const CommandLine& line, Clock& clock, std::ostream& out, std::ostream& err) {
     const std::string& file = line.file;
-    const HistoryText read = readHistoryText(file);
-    if (!read.text) {
-        err << "k3drawd import: " << read.error << "\n";
+    const Result<std::string> read = readHistoryText(file);
+    if (!read.ok()) {
+        err << "k3drawd import: " << read.error() << "\n";
         return kRefused;
     }
     std::vector<PlacedEntry> entries;
-    for (const DrawLine& drawLine : readDrawLines(*read.text)) {
+    for (const DrawLine& drawLine : readDrawLines(read.value())) {
         std::string error;
         const std::optional<DrawEntry> entry = entryOfLine(drawLine, error);
         if (!entry) {

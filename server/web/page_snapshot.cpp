@@ -68,7 +68,7 @@ Json figuresJson(const PlanFigures& figures) {
 
 std::string planBody(int periods, const HonestPlan& plan) {
     return compactJson({{"periods", periods},
-                        {"box", plan.planBox.value_or("")},
+                        {"box", plan.planBox},
                         {"note", kHonestPlanNote},
                         {"figures", figuresJson(plan.figures)}});
 }
@@ -134,7 +134,8 @@ PageSnapshot makePageSnapshot(const std::string& spec, const std::vector<StoredD
     snapshot.eventId = eventIdOf(held);
     snapshot.draws = makeWebFile(ContentType::kJson, drawsBody(snapshot.eventId, draws, nextAt, nextPeriod));
     for (int periods = 1; periods <= kPageFormulaPeriods; ++periods) {
-        const HonestPlan plan = honestPlan(spec, periods, draws);
+        // A spec the plan engine does not know shows an empty box and no rows.
+        const HonestPlan plan = honestPlan(spec, periods, draws).valueOr({});
         const auto slot = static_cast<std::size_t>(periods - 1);
         snapshot.plans[slot] = makeWebFile(ContentType::kJson, planBody(periods, plan));
         snapshot.plansCsv[slot] = makeWebFile(ContentType::kCsv, planCsv(plan.plan));

@@ -4,6 +4,7 @@
 
 #include "draws/draw_record.h"
 #include "plan/plan_record.h"
+#include "platform/result.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,9 +22,9 @@ struct StatisticsInputs {
 };
 
 // Fetches the count newest draws (newest first); runs on a worker thread, so it uses nothing the
-// window thread uses, and gives up when abort is set. False with the reason in error.
-using DrawFetcher = std::function<bool(int32_t count, std::vector<DrawRecord>& draws, std::string& error,
-                                       const std::atomic<bool>& abort)>;
+// window thread uses, and gives up when abort is set.
+using DrawFetcher =
+    std::function<Result<std::vector<DrawRecord>>(int32_t count, const std::atomic<bool>& abort)>;
 
 class StatisticsFeed {
 public:

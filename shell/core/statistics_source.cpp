@@ -24,19 +24,16 @@ StatisticsInputs statisticsInputs(AppState& state) {
 }
 
 DrawFetcher serviceDrawFetcher(AppState& state) {
-    return [client = state.serviceClient()](int32_t count, std::vector<DrawRecord>& draws, std::string& error,
-                                            const std::atomic<bool>& abort) mutable {
+    return [client = state.serviceClient()](
+               int32_t count, const std::atomic<bool>& abort) mutable -> Result<std::vector<DrawRecord>> {
         client.setTransferControl(TransferControl{nullptr, &abort});
         const Result<DrawTable> table = client.selectDraw(count);
-        if (!table.ok()) {
-            error = table.error();
-            return false;
-        }
+        if (!table.ok()) return Failure{table.error()};
         // The service's rows are read into records here, once; the statistics see only records.
-        draws.clear();
+        std::vector<DrawRecord> draws;
         draws.reserve(table.value().size());
         for (const std::vector<std::string>& row : table.value()) draws.push_back(fromTableRow(row));
-        return true;
+        return draws;
     };
 }
 

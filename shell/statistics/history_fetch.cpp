@@ -19,15 +19,13 @@ void HistoryFetch::start(const DrawFetcher& fetcher, int32_t count) {
     m_running = true;
     const unsigned generation = ++m_generation;
     m_thread = std::thread([this, fetcher, count, generation] {
-        auto draws = std::make_shared<std::vector<DrawRecord>>();
-        auto error = std::make_shared<std::string>();
-        const bool ok = fetcher(count, *draws, *error, m_abort);
+        auto draws = std::make_shared<Result<std::vector<DrawRecord>>>(fetcher(count, m_abort));
         QMetaObject::invokeMethod(
             this,
-            [this, ok, draws, error, count, generation] {
+            [this, draws, count, generation] {
                 if (generation != m_generation) return;
                 m_running = false;
-                emit finished(count, ok, *draws, QString::fromStdString(*error));
+                emit finished(count, *draws);
             },
             Qt::QueuedConnection);
     });

@@ -5,7 +5,6 @@
 #include "shell/core/statistics_feed.h"
 
 #include <QObject>
-#include <QString>
 
 #include <atomic>
 #include <cstdint>
@@ -25,8 +24,8 @@ public:
     bool isRunning() const { return m_running; }
 
 signals:
-    // On the window's thread: the draws (newest first) or, when ok is false, the reason.
-    void finished(int count, bool ok, const std::vector<k3::DrawRecord>& draws, const QString& error);
+    // On the window's thread: the draws (newest first) or the reason there are none.
+    void finished(int count, const k3::Result<std::vector<k3::DrawRecord>>& draws);
 
 private:
     void stop();

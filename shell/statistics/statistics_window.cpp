@@ -236,15 +236,16 @@ void StatisticsWindow::refresh() {
     m_fetch.start(m_feed.fetcher(), wanted);
 }
 
-void StatisticsWindow::onFetched(int count, bool ok, const std::vector<DrawRecord>& draws, const QString& error) {
-    if (ok) m_fetched.store(count, draws);
+void StatisticsWindow::onFetched(int count, const Result<std::vector<DrawRecord>>& draws) {
+    if (draws.ok()) m_fetched.store(count, draws.value());
     if (count != wantedDraws()) return;
-    if (ok) {
-        compute(draws, {});
+    if (draws.ok()) {
+        compute(draws.value(), {});
         return;
     }
     // What the main window holds still gives figures; the note says why there are not more.
-    compute(m_inputs.draws, QStringLiteral("获取最近%1期开奖数据失败：%2。").arg(count).arg(error));
+    compute(m_inputs.draws,
+            QStringLiteral("获取最近%1期开奖数据失败：%2。").arg(count).arg(text(draws.error())));
 }
 
 void StatisticsWindow::onNewDraw(const DrawRecord& draw) {

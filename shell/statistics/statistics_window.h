@@ -59,7 +59,7 @@ private:
     QGroupBox* createChartBox();
     QHBoxLayout* createSwitchesAndExports();
     void connectChoices();
-    void onFetched(int count, bool ok, const std::vector<DrawRecord>& draws, const QString& error);
+    void onFetched(int count, const Result<std::vector<DrawRecord>>& draws);
     void compute(const std::vector<DrawRecord>& draws, const QString& prefix);
     void showReport();
     void showChart();

@@ -43,29 +43,29 @@ TEST_F(HistoryFileTest, ReadsTheRowsAndDropsAByteOrderMark) {
     write(
         "\xEF\xBB\xBF"
         "a|+|20261210001|+|t|+|1,2,3|+|5\n");
-    const HistoryFile history = readHistoryFile(m_path.string());
-    ASSERT_TRUE(history.table) << history.error;
-    EXPECT_EQ(*history.table, (DrawTable{{"a", "20261210001", "t", "1,2,3", "5"}}));
+    const Result<DrawTable> history = readHistoryFile(m_path.string());
+    ASSERT_TRUE(history.ok()) << history.error();
+    EXPECT_EQ(history.value(), (DrawTable{{"a", "20261210001", "t", "1,2,3", "5"}}));
 }
 
 TEST_F(HistoryFileTest, RefusesTextThatIsNotUtf8) {
     write("a|+|20261210001|+|\xBF\xAA|+|1,2,3|+|5\n");
-    const HistoryFile history = readHistoryFile(m_path.string());
-    EXPECT_FALSE(history.table);
-    EXPECT_NE(history.error.find("is not UTF-8"), std::string::npos) << history.error;
+    const Result<DrawTable> history = readHistoryFile(m_path.string());
+    ASSERT_FALSE(history.ok());
+    EXPECT_NE(history.error().find("is not UTF-8"), std::string::npos) << history.error();
 }
 
 TEST_F(HistoryFileTest, ReportsAMissingFile) {
-    const HistoryFile history = readHistoryFile(m_path.string());
-    EXPECT_FALSE(history.table);
-    EXPECT_NE(history.error.find("cannot open " + m_path.string()), std::string::npos) << history.error;
+    const Result<DrawTable> history = readHistoryFile(m_path.string());
+    ASSERT_FALSE(history.ok());
+    EXPECT_NE(history.error().find("cannot open " + m_path.string()), std::string::npos) << history.error();
 }
 
 TEST_F(HistoryFileTest, ReportsADirectory) {
     std::filesystem::create_directory(m_path);
-    const HistoryFile history = readHistoryFile(m_path.string());
-    EXPECT_FALSE(history.table);
-    EXPECT_FALSE(history.error.empty());
+    const Result<DrawTable> history = readHistoryFile(m_path.string());
+    ASSERT_FALSE(history.ok());
+    EXPECT_FALSE(history.error().empty());
 }
 
 }  // namespace

@@ -43,18 +43,14 @@ public:
         return inputs;
     }
     DrawFetcher fetcher() const override {
-        return [this](int32_t count, std::vector<DrawRecord>& draws, std::string& error, const std::atomic<bool>&) {
+        return [this](int32_t count, const std::atomic<bool>&) -> Result<std::vector<DrawRecord>> {
             {
                 const std::lock_guard lock(m_mutex);
                 m_fetchedCounts.push_back(count);
                 m_fetchThread = GetCurrentThreadId();
             }
-            if (count == 500) {
-                error = "服务不可用";
-                return false;
-            }
-            draws = madeUpDraws(count);
-            return true;
+            if (count == 500) return Failure{"服务不可用"};
+            return madeUpDraws(count);
         };
     }
     std::vector<int32_t> fetchedCounts() const {

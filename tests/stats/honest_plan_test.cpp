@@ -45,18 +45,19 @@ TEST_P(HonestPlanSameAsK3replay, PlanBox) {
     const std::string file = folder.file("draws.txt");
     writeTable(file, table);
 
-    const HonestPlan plan = honestPlan(params.spec, params.periods, test::drawRecords(table));
-    ASSERT_TRUE(plan.planBox) << plan.error;
+    const Result<HonestPlan> honest = honestPlan(params.spec, params.periods, test::drawRecords(table));
+    ASSERT_TRUE(honest.ok()) << honest.error();
+    const HonestPlan& plan = honest.value();
     const test::ProgramRun run = test::runProgram(
         K3REPLAY_PATH, {"--page", "--plan", params.spec, "--periods", std::to_string(params.periods), file});
     ASSERT_EQ(run.exitStatus, 0) << run.errors;
-    EXPECT_EQ(*plan.planBox, run.output);
+    EXPECT_EQ(plan.planBox, run.output);
     EXPECT_EQ(plan.figures, planFigures(plan.plan));
     const std::string counted = "当前计划统计：总计" + std::to_string(plan.figures.total) + "期，中" +
                                 std::to_string(plan.figures.hits) + "期，挂" +
                                 std::to_string(plan.figures.misses) + "期，中奖率为" + plan.figures.rate +
                                 "%\r\n彩票有风险，投注需谨慎！";
-    EXPECT_TRUE(plan.planBox->ends_with(counted)) << *plan.planBox;
+    EXPECT_TRUE(plan.planBox.ends_with(counted)) << plan.planBox;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, HonestPlanSameAsK3replay,
@@ -67,33 +68,39 @@ INSTANTIATE_TEST_SUITE_P(Plans, HonestPlanSameAsK3replay,
 // first prediction does), every draw after it settles a row and makes the next.
 TEST(HonestPlan, TakesTheNewest50Draws) {
     const std::vector<DrawRecord> draws = test::drawRecords(test::madeUpDrawRows(300));
-    const HonestPlan all = honestPlan("独胆定1码", 1, draws);
-    const HonestPlan newest = honestPlan("独胆定1码", 1, {draws.begin(), draws.begin() + 50});
-    ASSERT_TRUE(all.planBox && newest.planBox);
-    EXPECT_EQ(*all.planBox, *newest.planBox);
-    EXPECT_EQ(all.figures.total, static_cast<int32_t>(kHonestPlanDraws) + 1);
+    const Result<HonestPlan> all = honestPlan("独胆定1码", 1, draws);
+    const Result<HonestPlan> newest = honestPlan("独胆定1码", 1, {draws.begin(), draws.begin() + 50});
+    ASSERT_TRUE(all.ok() && newest.ok());
+    EXPECT_EQ(all.value().planBox, newest.value().planBox);
+    EXPECT_EQ(all.value().figures.total, static_cast<int32_t>(kHonestPlanDraws) + 1);
 }
 
 // A row's prediction is made from the draws before it: other numbers in later draws leave it
 // as it was, though they may settle it otherwise.
 TEST(HonestPlan, NoPredictionKnowsItsDraw) {
     Table table = test::madeUpDrawRows(60);
-    const HonestPlan before = honestPlan("独胆定1码", 1, test::drawRecords(table));
+    const Result<HonestPlan> honestBefore = honestPlan("独胆定1码", 1, test::drawRecords(table));
     for (std::size_t row = 0; row < 20; ++row) table[row][3] = table[row][3] == "6,6,6" ? "1,1,1" : "6,6,6";
-    const HonestPlan after = honestPlan("独胆定1码", 1, test::drawRecords(table));
+    const Result<HonestPlan> honestAfter = honestPlan("独胆定1码", 1, test::drawRecords(table));
+    ASSERT_TRUE(honestBefore.ok() && honestAfter.ok());
+    const HonestPlan& before = honestBefore.value();
+    const HonestPlan& after = honestAfter.value();
     ASSERT_EQ(before.plan.rowCount(), after.plan.rowCount());
     for (std::size_t row = 0; row < before.plan.rows.size(); ++row) {
         EXPECT_EQ(before.plan.rows[row].prediction, after.plan.rows[row].prediction) << "row " << row;
     }
-    EXPECT_NE(*before.planBox, *after.planBox);
+    EXPECT_NE(before.planBox, after.planBox);
 }
 
 // A new draw adds one row and leaves the predictions of the rows it shares with the box before
 // (all but the first, which each box makes for its own oldest draw).
 TEST(HonestPlan, ANewDrawKeepsTheEarlierPredictions) {
     const std::vector<DrawRecord> draws = test::drawRecords(test::madeUpDrawRows(101));
-    const HonestPlan before = honestPlan("独胆定1码", 1, {draws.begin() + 1, draws.end()});
-    const HonestPlan after = honestPlan("独胆定1码", 1, draws);
+    const Result<HonestPlan> honestBefore = honestPlan("独胆定1码", 1, {draws.begin() + 1, draws.end()});
+    const Result<HonestPlan> honestAfter = honestPlan("独胆定1码", 1, draws);
+    ASSERT_TRUE(honestBefore.ok() && honestAfter.ok());
+    const HonestPlan& before = honestBefore.value();
+    const HonestPlan& after = honestAfter.value();
     ASSERT_EQ(after.plan.rowCount(), static_cast<int32_t>(kHonestPlanDraws) + 1);
     for (std::size_t row = 2; row < before.plan.rows.size(); ++row) {
         EXPECT_EQ(before.plan.rows[row].prediction, after.plan.rows[row - 1].prediction) << "row " << row;
@@ -101,9 +108,9 @@ TEST(HonestPlan, ANewDrawKeepsTheEarlierPredictions) {
 }
 
 TEST(HonestPlan, UnknownPlanSaysWhy) {
-    const HonestPlan plan = honestPlan("不是计划", 3, test::drawRecords(test::madeUpDrawRows(60)));
-    EXPECT_FALSE(plan.planBox);
-    EXPECT_EQ(plan.error, "not a plan spec the plan engine knows: 不是计划");
+    const Result<HonestPlan> plan = honestPlan("不是计划", 3, test::drawRecords(test::madeUpDrawRows(60)));
+    ASSERT_FALSE(plan.ok());
+    EXPECT_EQ(plan.error(), "not a plan spec the plan engine knows: 不是计划");
 }
 
 TEST(DrawTick, DrawTimeInMillisecondsOrTheSeed) {

@@ -21,17 +21,17 @@ protected:
     }
 
     // Downloads the route into a replacing file of the target and commits it when complete.
-    DownloadResult download(const std::string& route) {
+    Result<int64_t> download(const std::string& route) {
         ReplacingFile file(m_target);
         EXPECT_TRUE(file.isOpen());
-        const DownloadResult result = downloadToFile(
+        Result<int64_t> result = downloadToFile(
             m_server.url(route), file.descriptor(),
             [this](int64_t received, int64_t total) {
                 m_lastReceived = received;
                 m_lastTotal = total;
             },
             m_cancel);
-        if (result.complete) {
+        if (result.ok()) {
             EXPECT_TRUE(file.commit());
         }
         return result;
@@ -48,10 +48,9 @@ protected:
 
 TEST_F(DownloadTest, ACompleteBodyIsWrittenAndProgressReachesItsLength) {
     for (const char* route : {"/good", "/moved"}) {
-        const DownloadResult result = download(route);
-        EXPECT_TRUE(result.complete) << route << ": " << result.problem;
-        EXPECT_EQ(result.problem, "") << route;
-        EXPECT_EQ(result.bytes, static_cast<int64_t>(m_body.size())) << route;
+        const Result<int64_t> result = download(route);
+        ASSERT_TRUE(result.ok()) << route << ": " << result.error();
+        EXPECT_EQ(result.value(), static_cast<int64_t>(m_body.size())) << route;
         EXPECT_EQ(test::fileBytes(m_target), m_body) << route;
         EXPECT_EQ(m_lastReceived, static_cast<int64_t>(m_body.size())) << route;
         EXPECT_EQ(m_lastTotal, static_cast<int64_t>(m_body.size())) << route;
@@ -68,11 +67,11 @@ std::ostream& operator<<(std::ostream& out, const FailedCase& c) { return out <<
 class FailedDownloadTest : public DownloadTest, public testing::WithParamInterface<FailedCase> {};
 
 TEST_P(FailedDownloadTest, IsNotCompleteAndLeavesNoFile) {
-    const DownloadResult result = download(GetParam().route);
-    EXPECT_FALSE(result.complete);
-    EXPECT_FALSE(result.problem.empty());
+    const Result<int64_t> result = download(GetParam().route);
+    ASSERT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().empty());
     if (*GetParam().problem != '\0') {
-        EXPECT_EQ(result.problem, GetParam().problem);
+        EXPECT_EQ(result.error(), GetParam().problem);
     }
     EXPECT_TRUE(test::folderEntries(m_dir.path()).empty());
 }
@@ -85,21 +84,36 @@ INSTANTIATE_TEST_SUITE_P(Routes, FailedDownloadTest,
 
 TEST_F(DownloadTest, ACancelledDownloadIsNotComplete) {
     m_cancel = true;
-    const DownloadResult result = download("/good");
-    EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.problem, "下载已取消");
+    const Result<int64_t> result = download("/good");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "下载已取消");
     EXPECT_TRUE(test::folderEntries(m_dir.path()).empty());
 }
 
-TEST(DownloadProblem, NamesTheFirstReasonInOrder) {
-    EXPECT_EQ(downloadProblem({false, false, {}, 200, 10, 10}), "");
-    EXPECT_EQ(downloadProblem({false, false, {}, 200, 10, -1}), "");
-    EXPECT_EQ(downloadProblem({false, false, {}, 200, 9, 10}), "文件不完整：收到 9 字节，应为 10 字节");
-    EXPECT_EQ(downloadProblem({false, false, {}, 200, 0, 0}), "下载的文件是空的");
-    EXPECT_EQ(downloadProblem({false, false, {}, 206, 10, 10}), "服务器返回 HTTP 206");
-    EXPECT_EQ(downloadProblem({false, false, "connection refused", 0, 0, -1}), "connection refused");
-    EXPECT_EQ(downloadProblem({false, true, "aborted", 200, 5, 10}), "下载已取消");
-    EXPECT_EQ(downloadProblem({true, true, "aborted", 200, 5, 10}), "无法写入临时文件");
+// The message of a download that is not complete; empty for a complete one.
+std::string problemOf(const TransferFacts& facts) {
+    const Result<int64_t> outcome = downloadOutcome(facts);
+    return outcome.ok() ? std::string() : outcome.error();
+}
+
+TEST(DownloadOutcome, IsTheBytesWrittenWhenComplete) {
+    const Result<int64_t> announced = downloadOutcome({false, false, {}, 200, 10, 10});
+    ASSERT_TRUE(announced.ok()) << announced.error();
+    EXPECT_EQ(announced.value(), 10);
+    const Result<int64_t> unannounced = downloadOutcome({false, false, {}, 200, 7, -1});
+    ASSERT_TRUE(unannounced.ok()) << unannounced.error();
+    EXPECT_EQ(unannounced.value(), 7);
+}
+
+TEST(DownloadOutcome, NamesTheFirstReasonInOrder) {
+    EXPECT_EQ(problemOf({false, false, {}, 200, 10, 10}), "");
+    EXPECT_EQ(problemOf({false, false, {}, 200, 10, -1}), "");
+    EXPECT_EQ(problemOf({false, false, {}, 200, 9, 10}), "文件不完整：收到 9 字节，应为 10 字节");
+    EXPECT_EQ(problemOf({false, false, {}, 200, 0, 0}), "下载的文件是空的");
+    EXPECT_EQ(problemOf({false, false, {}, 206, 10, 10}), "服务器返回 HTTP 206");
+    EXPECT_EQ(problemOf({false, false, "connection refused", 0, 0, -1}), "connection refused");
+    EXPECT_EQ(problemOf({false, true, "aborted", 200, 5, 10}), "下载已取消");
+    EXPECT_EQ(problemOf({true, true, "aborted", 200, 5, 10}), "无法写入临时文件");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
         test::writeBytes(m_program, oldProgram, 0750);
     }
 
-    UpdateReport runWith(const std::string& url, const std::string& directory) {
+    Result<void> runWith(const std::string& url, const std::string& directory) {
         UpdateJob job(UpdaterArguments{programName, "1.41", "1.5", url, programName}, directory, m_wait,
                       m_processes);
         return job.run([this](int64_t received, int64_t) { m_lastReceived = received; }, m_cancel);
@@ -63,8 +63,8 @@ protected:
 TEST_F(UpdateJobTest, ACompleteDownloadReplacesTheProgramKeepsItsModeAndStartsIt) {
     for (const char* route : {"/good", "/moved"}) {
         test::writeBytes(m_program, oldProgram, 0750);
-        const UpdateReport report = runWith(m_server.url(route), m_dir.path().string());
-        EXPECT_TRUE(report.succeeded) << route << ": " << report.message;
+        const Result<void> report = runWith(m_server.url(route), m_dir.path().string());
+        EXPECT_TRUE(report.ok()) << route << ": " << report.error();
         EXPECT_EQ(test::fileBytes(m_program), m_newProgram) << route;
         EXPECT_EQ(test::fileMode(m_program), 0750u) << route;
     }
@@ -79,7 +79,7 @@ TEST_F(UpdateJobTest, ACompleteDownloadReplacesTheProgramKeepsItsModeAndStartsIt
 
 TEST_F(UpdateJobTest, AMissingProgramFileIsCreatedExecutable) {
     std::filesystem::remove(m_program);
-    EXPECT_TRUE(runWith(m_server.url("/good"), m_dir.path().string()).succeeded);
+    EXPECT_TRUE(runWith(m_server.url("/good"), m_dir.path().string()).ok());
     EXPECT_EQ(test::fileBytes(m_program), m_newProgram);
     EXPECT_EQ(test::fileMode(m_program), 0755u);
 }
@@ -94,10 +94,10 @@ std::ostream& operator<<(std::ostream& out, const FailedDownloadCase& c) { retur
 class FailedDownload : public UpdateJobTest, public testing::WithParamInterface<FailedDownloadCase> {};
 
 TEST_P(FailedDownload, LeavesTheProgramIntactAndSaysWhy) {
-    const UpdateReport report = runWith(m_server.url(GetParam().route), m_dir.path().string());
-    EXPECT_FALSE(report.succeeded);
-    EXPECT_TRUE(report.message.starts_with(std::string(downloadFailedPrefix) + GetParam().problem))
-        << report.message;
+    const Result<void> report = runWith(m_server.url(GetParam().route), m_dir.path().string());
+    ASSERT_FALSE(report.ok());
+    EXPECT_TRUE(report.error().starts_with(std::string(downloadFailedPrefix) + GetParam().problem))
+        << report.error();
     EXPECT_EQ(test::fileBytes(m_program), oldProgram);
     EXPECT_EQ(test::fileMode(m_program), 0750u);
     EXPECT_EQ(test::folderEntries(m_dir.path()), std::vector<std::string>{programName});
@@ -115,17 +115,17 @@ INSTANTIATE_TEST_SUITE_P(Routes, FailedDownload,
 TEST_F(UpdateJobTest, ANetworkFailureLeavesTheProgramIntact) {
     // A port that was just free: nothing listens there.
     const std::string url = test::closedInitUrl() + "good";
-    const UpdateReport report = runWith(url, m_dir.path().string());
-    EXPECT_FALSE(report.succeeded);
-    EXPECT_TRUE(report.message.starts_with(downloadFailedPrefix)) << report.message;
+    const Result<void> report = runWith(url, m_dir.path().string());
+    ASSERT_FALSE(report.ok());
+    EXPECT_TRUE(report.error().starts_with(downloadFailedPrefix)) << report.error();
     EXPECT_EQ(test::fileBytes(m_program), oldProgram);
 }
 
 TEST_F(UpdateJobTest, ACancelledDownloadLeavesTheProgramIntact) {
     m_cancel = true;
-    const UpdateReport report = runWith(m_server.url("/good"), m_dir.path().string());
-    EXPECT_FALSE(report.succeeded);
-    EXPECT_EQ(report.message, std::string(downloadFailedPrefix) + "下载已取消");
+    const Result<void> report = runWith(m_server.url("/good"), m_dir.path().string());
+    ASSERT_FALSE(report.ok());
+    EXPECT_EQ(report.error(), std::string(downloadFailedPrefix) + "下载已取消");
     EXPECT_EQ(test::folderEntries(m_dir.path()), std::vector<std::string>{programName});
 }
 
@@ -134,9 +134,9 @@ TEST_F(UpdateJobTest, AProgramThatCannotBeReplacedGivesTheReplaceMessage) {
     std::filesystem::remove(m_program);
     std::filesystem::create_directory(m_program);
     test::writeBytes(m_program + "/inside", "kept");
-    const UpdateReport report = runWith(m_server.url("/good"), m_dir.path().string());
-    EXPECT_FALSE(report.succeeded);
-    EXPECT_EQ(report.message, replaceFailedMessage);
+    const Result<void> report = runWith(m_server.url("/good"), m_dir.path().string());
+    ASSERT_FALSE(report.ok());
+    EXPECT_EQ(report.error(), replaceFailedMessage);
     EXPECT_EQ(test::fileBytes(m_program + "/inside"), "kept");
     EXPECT_EQ(test::folderEntries(m_dir.path()), std::vector<std::string>{programName});
     EXPECT_TRUE(m_processes.started().empty());
@@ -145,13 +145,15 @@ TEST_F(UpdateJobTest, AProgramThatCannotBeReplacedGivesTheReplaceMessage) {
 TEST_F(UpdateJobTest, AFolderThatTakesNoNewFileGivesTheReplaceMessageBeforeDownloading) {
     if (::geteuid() == 0) {
         // Root writes into read-only folders; a folder that is not there refuses root too.
-        const UpdateReport report = runWith(m_server.url("/counted"), m_dir.file("gone"));
-        EXPECT_EQ(report.message, replaceFailedMessage);
+        const Result<void> report = runWith(m_server.url("/counted"), m_dir.file("gone"));
+        ASSERT_FALSE(report.ok());
+        EXPECT_EQ(report.error(), replaceFailedMessage);
     } else {
         std::filesystem::permissions(m_dir.path(), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::remove);
-        const UpdateReport report = runWith(m_server.url("/counted"), m_dir.path().string());
-        EXPECT_EQ(report.message, replaceFailedMessage);
+        const Result<void> report = runWith(m_server.url("/counted"), m_dir.path().string());
+        ASSERT_FALSE(report.ok());
+        EXPECT_EQ(report.error(), replaceFailedMessage);
         EXPECT_EQ(test::fileBytes(m_program), oldProgram);
     }
     EXPECT_EQ(m_downloads.load(), 0);

@@ -51,17 +51,17 @@ int main(int argc, char** argv) {
         return k3::finish(*parsed.stop);
     }
     const k3::ReplayOptions& options = *parsed.options;
-    const k3::HistoryFile history = k3::readHistoryFile(options.file);
-    if (!history.table) {
-        return fail(history.error);
+    const k3::Result<k3::DrawTable> history = k3::readHistoryFile(options.file);
+    if (!history.ok()) {
+        return fail(history.error());
     }
     const std::unique_ptr<k3::Clock> clock = makeClock(options);
     StandardErrorMessages messages;
-    const k3::ReplayResult result = k3::runReplay(options, *history.table, *clock, messages);
-    if (!result.planBox) {
-        return failUsage(result.error);
+    const k3::Result<std::string> planBox = k3::runReplay(options, history.value(), *clock, messages);
+    if (!planBox.ok()) {
+        return failUsage(planBox.error());
     }
-    std::fwrite(result.planBox->data(), 1, result.planBox->size(), stdout);
+    std::fwrite(planBox.value().data(), 1, planBox.value().size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         return fail("cannot write the plan text to standard output");
     }

@@ -9,18 +9,20 @@
 
 namespace k3 {
 
-ReplayResult runReplay(const ReplayOptions& options, const DrawTable& table, Clock& clock,
-                       MessageBoxes& messages) {
+Result<std::string> runReplay(const ReplayOptions& options, const DrawTable& table, Clock& clock,
+                              MessageBoxes& messages) {
     if (options.page) {
         std::vector<DrawRecord> draws;
         std::transform(table.begin(), table.end(), std::back_inserter(draws), fromTableRow);
-        HonestPlan plan = honestPlan(options.spec, options.periods, draws);
-        return {std::move(plan.planBox), std::move(plan.error)};
+        Result<HonestPlan> plan = honestPlan(options.spec, options.periods, draws);
+        if (!plan.ok()) return Failure{plan.error()};
+        return std::move(plan.value().planBox);
     }
     const PlanReplayRequest request{options.spec, options.periods, options.live,
                                     options.honest ? HistoryReplay::Honest : HistoryReplay::WithNextNumbers};
-    PlanReplay replay = replayPlan(request, table, clock, messages);
-    return {std::move(replay.planBox), std::move(replay.error)};
+    Result<PlanReplay> replay = replayPlan(request, table, clock, messages);
+    if (!replay.ok()) return Failure{replay.error()};
+    return std::move(replay.value().planBox);
 }
 
 }  // namespace k3

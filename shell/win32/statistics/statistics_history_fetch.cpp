@@ -22,9 +22,7 @@ void HistoryFetch::start(const DrawFetcher& fetcher, int32_t count) {
     m_running = true;
     const WPARAM generation = ++m_generation;
     m_thread = std::thread([this, fetcher, count, generation] {
-        FetchedDraws result;
-        result.count = count;
-        result.ok = fetcher(count, result.draws, result.error, m_abort);
+        FetchedDraws result{count, fetcher(count, m_abort)};
         {
             const std::lock_guard lock(m_mutex);
             m_result = std::move(result);

@@ -3,6 +3,7 @@
 // window when it is done; the window takes the result on its own thread.
 #pragma once
 
+#include "platform/result.h"
 #include "shell/core/statistics_feed.h"
 
 #include <windows.h>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,9 +19,7 @@ namespace k3::win32 {
 
 struct FetchedDraws {
     int32_t count = 0;
-    bool ok = false;
-    std::vector<DrawRecord> draws;  // newest first
-    std::string error;              // when ok is false
+    Result<std::vector<DrawRecord>> draws;  // newest first
 };
 
 class HistoryFetch {

@@ -244,15 +244,15 @@ void StatisticsWindow::refresh() {
 }
 
 void StatisticsWindow::onFetched(const FetchedDraws& fetched) {
-    if (fetched.ok) m_fetched.store(fetched.count, fetched.draws);
+    if (fetched.draws.ok()) m_fetched.store(fetched.count, fetched.draws.value());
     if (fetched.count != wantedDraws()) return;
-    if (fetched.ok) {
-        compute(fetched.draws, {});
+    if (fetched.draws.ok()) {
+        compute(fetched.draws.value(), {});
         return;
     }
     // What the main window holds still gives figures; the note says why there are not more.
     compute(m_inputs.draws,
-            "获取最近" + std::to_string(fetched.count) + "期开奖数据失败：" + fetched.error + "。");
+            "获取最近" + std::to_string(fetched.count) + "期开奖数据失败：" + fetched.draws.error() + "。");
 }
 
 void StatisticsWindow::onNewDraw(const DrawRecord& draw) {

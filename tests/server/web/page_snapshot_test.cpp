@@ -36,7 +36,8 @@ TEST(PageSnapshot, PlansAreTheHonestPlanOfEachChoice) {
     const PageSnapshot snapshot = makePageSnapshot("独胆定1码", draws, 1797155400, "20261213060");
     for (int periods = 1; periods <= kPageFormulaPeriods; ++periods) {
         const auto plan = nlohmann::json::parse(snapshot.plans[static_cast<std::size_t>(periods - 1)].body);
-        EXPECT_EQ(plan["box"].get<std::string>(), *honestPlan("独胆定1码", periods, records(draws)).planBox);
+        EXPECT_EQ(plan["box"].get<std::string>(),
+                  honestPlan("独胆定1码", periods, records(draws)).value().planBox);
         EXPECT_EQ(plan["note"].get<std::string>(), kHonestPlanNote);
     }
     const auto listed = nlohmann::json::parse(snapshot.draws.body);
