@@ -59,6 +59,10 @@ def measure(env, program, titles, workdir):
     if pid:
         os.kill(pid, 15)
     launcher.wait(20)
+    # Wine's desktop takes the ended program's tray icon down in its own time (without a window
+    # manager, as here, it waits up to 2 s for X to withdraw a window); the next start would
+    # wait behind it.
+    time.sleep(3)
     return [seen[title] for title in titles], kib
 
 
@@ -80,10 +84,17 @@ def main():
     drawd = subprocess.Popen([args.drawd, "--listen", f"127.0.0.1:{port}", "--db", os.path.join(work, "d.sqlite3"),
                               "--quiet"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     env["K3_INIT_URL"] = f"http://127.0.0.1:{port}/"
+    desktop = None
     try:
         time.sleep(1)
         if not os.path.isdir(env["WINEPREFIX"]):
             subprocess.run(["wineboot", "-i"], env=env, capture_output=True)
+        # Wine starts its desktop (explorer.exe) with the first program that opens a window and
+        # ends it soon after the last one ends; Windows keeps its desktop running. One Wine
+        # program kept open through every run keeps the desktop's start out of the figures.
+        desktop = subprocess.Popen(["wine", "notepad"], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(3)
         # One unmeasured start of each warms Wine's own files into the page cache.
         def median_ms(values):
             return statistics.median(values) * 1000
@@ -109,6 +120,8 @@ def main():
         print(f"median main window after the start-up requests: {main_ms:.0f} ms, ratio to bare {main_ms / bare_ms:.2f}")
         print(f"median working set: window {window_kib} KiB, bare {bare_kib} KiB, ratio {window_kib / bare_kib:.2f}")
     finally:
+        if desktop:
+            desktop.terminate()
         drawd.terminate()
         subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
         xvfb.terminate()

@@ -89,7 +89,6 @@ void registerWindowClass() {
 
 MainWindow::MainWindow(std::string_view productName, MainWindowHandlers handlers)
     : m_handlers(std::move(handlers)),
-      m_backgroundPicture(loadPngResource(K3_IMAGE_BACKGROUND)),
       m_captionPicture(loadPngResource(K3_IMAGE_BUTTON_CAPTION)),
       m_closePicture(loadPngResource(K3_IMAGE_BUTTON_CLOSE)),
       m_minimisePicture(loadPngResource(K3_IMAGE_BUTTON_MINIMISE)),
@@ -100,8 +99,8 @@ MainWindow::MainWindow(std::string_view productName, MainWindowHandlers handlers
                                scaled(kWidth), scaled(kHeight), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::windowProcedure));
-    if (m_backgroundPicture) {
-        m_background = scaledBitmap(*m_backgroundPicture, scaled(kWidth), scaled(kHeight));
+    if (const std::unique_ptr<Gdiplus::Bitmap> backgroundPicture = loadPngResource(K3_IMAGE_BACKGROUND)) {
+        m_background = scaledBitmap(*backgroundPicture, scaled(kWidth), scaled(kHeight));
         m_backgroundBrush = CreatePatternBrush(m_background);
     } else {
         m_backgroundBrush = CreateSolidBrush(RGB(0x0a, 0x16, 0x34));

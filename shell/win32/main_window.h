@@ -74,12 +74,11 @@ private:
 
     MainWindowHandlers m_handlers;
     HWND m_window = nullptr;
-    std::unique_ptr<Gdiplus::Bitmap> m_backgroundPicture;
     std::unique_ptr<Gdiplus::Bitmap> m_captionPicture;
     std::unique_ptr<Gdiplus::Bitmap> m_closePicture;
     std::unique_ptr<Gdiplus::Bitmap> m_minimisePicture;
     std::unique_ptr<Gdiplus::Bitmap> m_statisticsPicture;
-    HBITMAP m_background = nullptr;
+    HBITMAP m_background = nullptr;  // drawn from its picture at the window's size, which is not kept
     HBRUSH m_backgroundBrush = nullptr;
     HBRUSH m_panelBrush = nullptr;
     HBRUSH m_paperBrush = nullptr;
