@@ -3,6 +3,7 @@
 
 #include "platform/utf16_text.h"
 #include "shell/win32/png_image.h"
+#include "shell/win32/program_window_class.h"
 #include "shell/win32/resource_ids.h"
 #include "shell/win32/ui_font.h"
 #include "shell/win32/ui_scale.h"
@@ -71,20 +72,6 @@ void addTooltip(HWND owner, HWND control, std::string_view text) {
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void registerWindowClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-        windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(K3_ICON_PROGRAM));
-        windowClass.lpszClassName = kMainWindowClass;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(std::string_view productName, MainWindowHandlers handlers)
@@ -93,7 +80,7 @@ MainWindow::MainWindow(std::string_view productName, MainWindowHandlers handlers
       m_closePicture(loadPngResource(K3_IMAGE_BUTTON_CLOSE)),
       m_minimisePicture(loadPngResource(K3_IMAGE_BUTTON_MINIMISE)),
       m_statisticsPicture(loadPngResource(K3_IMAGE_BUTTON_STATISTICS)) {
-    registerWindowClass();
+    registerProgramWindowClass(kMainWindowClass);
     m_window = CreateWindowExW(0, kMainWindowClass, utf8ToUtf16(productName).c_str(),
                                WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, scaled(50), scaled(50),
                                scaled(kWidth), scaled(kHeight), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

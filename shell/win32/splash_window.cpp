@@ -3,6 +3,7 @@
 
 #include "shell/win32/control_ids.h"
 #include "shell/win32/png_image.h"
+#include "shell/win32/program_window_class.h"
 #include "shell/win32/resource_ids.h"
 #include "shell/win32/ui_font.h"
 #include "shell/win32/ui_scale.h"
@@ -20,20 +21,6 @@ namespace {
 constexpr COLORREF kBackground = RGB(0x0a, 0x16, 0x34);
 constexpr COLORREF kMessageText = RGB(0xf0, 0xe4, 0xc8);
 
-void registerSplashClass() {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-        windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(K3_ICON_PROGRAM));
-        windowClass.lpszClassName = kSplashWindowClass;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
 SplashWindow::SplashWindow(std::function<void()> closedByUser)
@@ -50,7 +37,7 @@ SplashWindow::~SplashWindow() {
 
 bool SplashWindow::show(std::string_view message) {
     if (m_window) return false;
-    registerSplashClass();
+    registerProgramWindowClass(kSplashWindowClass);
     constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     RECT outer{0, 0, scaled(300), scaled(184)};
     AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
