@@ -42,7 +42,7 @@ struct PlanReplay {
 
 // table holds one draw a row, newest first, as the service sends it. The draws after the live
 // newest ones become the 50-draw start-up history (empty records when there are fewer). Fails
-// when the plan engine does not know the spec.
+// when the plan engine does not know the plan asked for.
 Result<PlanReplay> replayPlan(const PlanReplayRequest& request,
                               const std::vector<std::vector<std::string>>& table, Clock& clock,
                               MessageBoxes& messages);

@@ -35,7 +35,7 @@ struct HonestPlan {
 };
 
 // draws: newest first, as the service sends them; the newest kHonestPlanDraws are replayed.
-// Fails when the plan engine does not know the spec.
+// Fails when the plan engine does not know the plan asked for.
 Result<HonestPlan> honestPlan(const std::string& spec, int32_t periods, const std::vector<DrawRecord>& draws);
 
 }  // namespace k3

@@ -134,7 +134,7 @@ PageSnapshot makePageSnapshot(const std::string& spec, const std::vector<StoredD
     snapshot.eventId = eventIdOf(held);
     snapshot.draws = makeWebFile(ContentType::kJson, drawsBody(snapshot.eventId, draws, nextAt, nextPeriod));
     for (int periods = 1; periods <= kPageFormulaPeriods; ++periods) {
-        // A spec the plan engine does not know shows an empty box and no rows.
+        // A plan the engine does not know shows an empty box and no rows.
         const HonestPlan plan = honestPlan(spec, periods, draws).valueOr({});
         const auto slot = static_cast<std::size_t>(periods - 1);
         snapshot.plans[slot] = makeWebFile(ContentType::kJson, planBody(periods, plan));
